@@ -14,8 +14,6 @@ public:
     CBvDevice(const CBvDevice&) = delete;
     CBvDevice& operator=(const CBvDevice&) = delete;
 
-    CBvUpdater* GetEngine() const { return m_engine; }
-
 protected:
     CBvUpdater* m_engine;
 };

@@ -78,7 +78,6 @@ public:
     wchar_t GetDriveLetter() const { return m_driveLetter; }
     uint16_t GetChipRevision() const { return m_chipRevision; }
     bool IsTableUnreadable() const { return m_tableUnreadable != 0; }
-    const BvLogicalMediaTable& GetMediaTable() const { return m_mediaTable; }
     uint8_t GetSystemDriveCount() const { return m_systemDriveCount; }
     // Null outside 0 .. GetSystemDriveCount() - 1.
     CBvSystemDrive* GetSystemDrive(uint32_t index) const;

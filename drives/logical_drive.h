@@ -49,7 +49,6 @@ public:
 
     const BvLogicalMediaEntry& GetActualEntry() const { return m_actualEntry; }
     CBvScsiDevice* GetTransport() const { return m_transport; }
-    CBvUpdater* GetEngine() const { return m_engine; }
     // As last asked from the player; 0 until asked.
     uint32_t GetKnownSectorSize() const { return m_sectorSize; }
 
