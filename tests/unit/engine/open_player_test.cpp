@@ -285,6 +285,20 @@ TEST_P(OpenPlayer, ADriveThatLeftTheTableIsNotAddressedByItsOldNumber) {
     EXPECT_EQ(fits, 0);
 }
 
+TEST_P(OpenPlayer, TheLayoutIsJudgedBySizesTakenAtTheLastOpen) {
+    auto rig = MakeRig(bvtest::StandardLayout(kRoomyDrives));
+    CBvUpdater& engine = rig->engine;
+    ASSERT_EQ(engine.OpenPlayer(), ERR_OK);
+    // The player's USB driver drive shrinks below its new image after the open.
+    ASSERT_TRUE(bvtest::Allocate(rig->player, bvtest::StandardLayout({64 * K, 8 * K, 64 * K, 64 * K})));
+    int32_t fits = -1;
+    engine.CanUpdateWithoutFormat(fits);
+    EXPECT_EQ(fits, 1);
+    ASSERT_EQ(engine.OpenPlayer(), ERR_OK);
+    engine.CanUpdateWithoutFormat(fits);
+    EXPECT_EQ(fits, 0);
+}
+
 TEST_P(OpenPlayer, ATableThatCannotBeReadAgainAnswersNoWithoutFailing) {
     auto rig = MakeRig(bvtest::StandardLayout(kRoomyDrives));
     ASSERT_EQ(rig->engine.OpenPlayer(), ERR_OK);
