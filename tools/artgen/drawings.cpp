@@ -40,7 +40,7 @@ void DrawPlayer(const Painter& p, ScreenShows screen) {
 }
 
 // A green disc with a white arrow pointing down: new firmware going into the player.
-// `stem` is half the arrow's stem width; small icons need it wider than the disc suggests.
+// `stem` is half the width of the arrow's stem.
 void DrawDownloadBadge(const Painter& p, double cx, double cy, double r, double stem) {
     p.Fill(Ellipse(cx, cy, r, r), Solid(Rgb(28, 96, 36)));
     p.Fill(Ellipse(cx, cy, r - 1, r - 1), Gradient(Rgb(120, 210, 104), Rgb(40, 140, 50), cy - r, cy + r));
@@ -70,7 +70,7 @@ bool Anywhere(double, double) {
 Canvas DrawProgramIcon(int size) {
     Canvas canvas(size, size);
     if (size < 24) {
-        // Too small for notes on the screen; the badge takes more room and a bolder arrow.
+        // Too small for notes on the screen; the badge takes a larger share of the room.
         const Painter icon(canvas, size / 16.0);
         DrawPlayer(icon.Placed(0.53, 1, 0), ScreenShows::Nothing);
         DrawDownloadBadge(icon, 11.5, 11.5, 4.5, 0.8);
