@@ -10,5 +10,8 @@ int32_t GetOsClass() {
         return kBvOsUnsupported;
     }
     if (version.major == 5) return version.minor == 0 ? kBvOsWin2000 : kBvOsWinXp;
+    // Vista and every later Windows keep the pass-through transport and the administrator
+    // check of XP; treating them as unknown would leave the program without a transport.
+    if (version.major >= 6) return kBvOsWinXp;
     return kBvOsUnsupported;
 }

@@ -7,8 +7,8 @@ enum BvOsClass : int32_t {
     kBvOsWin95 = 0,         // 4.0 to 4.10: Windows 95 and 98 (NT 4.0 too: the platform is not looked at)
     kBvOsWinMe = 1,         // 4.90 and above with major 4
     kBvOsWin2000 = 2,       // 5.0
-    kBvOsWinXp = 3,         // 5.1 and above with major 5
-    kBvOsUnsupported = 6,   // anything else
+    kBvOsWinXp = 3,         // 5.1 and above: XP, Server 2003, and NT 6.0 onwards (Vista to 11)
+    kBvOsUnsupported = 6,   // anything else: major 4 with minor 11 to 89, or a major below 4
 };
 
 // The class of the running Windows version (the current platform's version query).

@@ -9,9 +9,15 @@ TEST(OsClass, ClassifiesEachWindowsVersion) {
         sim::OsPreset preset;
         int32_t osClass;
     } cases[] = {
-        {sim::OsPreset::kWindows98, kBvOsWin95},     {sim::OsPreset::kWindowsMe, kBvOsWinMe},
-        {sim::OsPreset::kWindows2000, kBvOsWin2000}, {sim::OsPreset::kWindowsXp, kBvOsWinXp},
-        {sim::OsPreset::kWindowsVista, kBvOsUnsupported}, {sim::OsPreset::kWindows10, kBvOsUnsupported},
+        {sim::OsPreset::kWindows98, kBvOsWin95},
+        {sim::OsPreset::kWindowsNt4, kBvOsWin95},  // 4.0: the platform is not looked at
+        {sim::OsPreset::kWindowsMe, kBvOsWinMe},
+        {sim::OsPreset::kWindows2000, kBvOsWin2000},
+        {sim::OsPreset::kWindowsXp, kBvOsWinXp},
+        // NT 6.0 onwards keep XP's transport and administrator check.
+        {sim::OsPreset::kWindowsVista, kBvOsWinXp},
+        {sim::OsPreset::kWindows7, kBvOsWinXp},
+        {sim::OsPreset::kWindows10, kBvOsWinXp},
         {sim::OsPreset::kUnsupported, kBvOsUnsupported},  // 4.50, between 98 and Me
     };
     for (const auto& c : cases) {

@@ -38,7 +38,9 @@ TEST(UsbMscDev, ConstructionCreatesTheDrivesOfTheConfigurationAndTheTransportOfT
         {sim::OsPreset::kWindowsMe, "CBvScsi_9x", ERR_OK},
         {sim::OsPreset::kWindows2000, "CBvScsi_Nt", ERR_OK},
         {sim::OsPreset::kWindowsXp, "CBvScsi_Nt", ERR_OK},
-        {sim::OsPreset::kWindowsVista, nullptr, ERR_NO_TRANSPORT},
+        {sim::OsPreset::kWindowsVista, "CBvScsi_Nt", ERR_OK},
+        {sim::OsPreset::kWindows10, "CBvScsi_Nt", ERR_OK},
+        {sim::OsPreset::kWindowsNt4, "CBvScsi_9x", ERR_ASPI_MISSING},  // classed with Windows 95
         {sim::OsPreset::kUnsupported, nullptr, ERR_NO_TRANSPORT},
     };
     for (const auto& c : cases) {

@@ -309,7 +309,9 @@ TEST_P(OpenPlayer, ATableThatCannotBeReadAgainAnswersNoWithoutFailing) {
     EXPECT_EQ(fits, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Systems, OpenPlayer, ::testing::Values(sim::OsPreset::kWindowsXp, sim::OsPreset::kWindows98),
+INSTANTIATE_TEST_SUITE_P(Systems, OpenPlayer,
+                         ::testing::Values(sim::OsPreset::kWindowsXp, sim::OsPreset::kWindows98,
+                                           sim::OsPreset::kWindows10),
                          [](const ::testing::TestParamInfo<sim::OsPreset>& info) {
                              return std::string("Windows") + sim::PresetName(info.param);
                          });
