@@ -1,7 +1,8 @@
 #pragma once
-// Kernel objects: events, worker threads, waits, and closing any handle of the seam
-// (devices included), as CloseHandle does.
+// Kernel objects: events, worker threads, named mutexes, waits, and closing any handle of the
+// seam (devices and tokens included), as CloseHandle does.
 #include <cstdint>
+#include <string>
 
 #include "platform/types.h"
 
@@ -24,6 +25,11 @@ public:
     virtual Handle CreateEvent(bool manualReset, bool initiallySignalled) = 0;
     virtual bool SetEvent(Handle event) = 0;
     virtual bool ResetEvent(Handle event) = 0;
+
+    // A named mutex (default security). When one of that name exists already, its handle comes
+    // back with last error 183; a new one leaves last error 0. Null handle and last error on
+    // failure.
+    virtual Handle CreateMutex(bool initiallyOwned, const std::wstring& name) = 0;
 
     // Starts proc(parameter) on a new thread; null handle and last error on failure.
     // The handle is signalled once the thread has ended.

@@ -33,6 +33,10 @@ bool Kernel::SetEvent(Handle event) { return ::SetEvent(ToWin(event)) != 0; }
 
 bool Kernel::ResetEvent(Handle event) { return ::ResetEvent(ToWin(event)) != 0; }
 
+Handle Kernel::CreateMutex(bool initiallyOwned, const std::wstring& name) {
+    return FromWin(::CreateMutexW(nullptr, initiallyOwned, name.c_str()));
+}
+
 Handle Kernel::CreateThread(ThreadProc proc, void* parameter) {
     ThreadStart* start = new (std::nothrow) ThreadStart{proc, parameter};
     if (start == nullptr) {

@@ -27,6 +27,7 @@ public:
     Handle CreateEvent(bool manualReset, bool initiallySignalled) override;
     bool SetEvent(Handle event) override;
     bool ResetEvent(Handle event) override;
+    Handle CreateMutex(bool initiallyOwned, const std::wstring& name) override;
     Handle CreateThread(ThreadProc proc, void* parameter) override;
     std::uint32_t WaitForSingleObject(Handle object, std::uint32_t timeoutMs,
                                       bool alertable) override;

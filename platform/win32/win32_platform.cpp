@@ -1,6 +1,7 @@
 #include "platform/win32/win32_platform.h"
 
 #include "platform/win32/resources.h"
+#include "platform/win32/security.h"
 #include "platform/win32/services.h"
 
 namespace platform {
@@ -17,6 +18,7 @@ public:
     IModules& Modules() override { return m_modules; }
     IRegistryRead& RegistryRead() override { return m_registry; }
     IResources& Resources() override { return m_resources; }
+    ISecurity& Security() override { return m_security; }
 
 private:
     win32::Clock m_clock;
@@ -26,6 +28,7 @@ private:
     win32::Modules m_modules;
     win32::RegistryRead m_registry;
     win32::Resources m_resources;
+    win32::Security m_security;
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
-// Kernel objects of the simulated PC: events, threads, waits with virtual time-outs, and the
-// completion routines that alertable waits run on the writer's thread.
+// Kernel objects of the simulated PC: events, threads, named mutexes, waits with virtual
+// time-outs, and the completion routines that alertable waits run on the writer's thread.
+// Object names are the PC's own: two programs on one PC see each other's, two PCs never do.
 #include <chrono>
 #include <new>
 
@@ -34,6 +35,25 @@ bool SimPc::ResetEvent(platform::Handle event) {
     if (!object || object->kind != Object::Kind::kEvent) return Fail(platform::kErrorInvalidHandle);
     static_cast<EventObject&>(*object).signalled = false;
     return true;
+}
+
+platform::Handle SimPc::CreateMutex(bool, const std::wstring& name) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_failMutexes > 0) {
+        --m_failMutexes;
+        Fail(platform::kErrorNotEnoughMemory);
+        return platform::kNullHandle;
+    }
+    for (const auto& entry : m_objects) {
+        if (entry.second->kind == Object::Kind::kMutex && !name.empty() &&
+            static_cast<const MutexObject&>(*entry.second).name == name) {
+            std::shared_ptr<Object> existing = entry.second;
+            Fail(platform::kErrorAlreadyExists);
+            return AddObject(existing);
+        }
+    }
+    SetLastError(platform::kErrorSuccess);
+    return AddObject(std::make_shared<MutexObject>(name));
 }
 
 platform::Handle SimPc::CreateThread(platform::ThreadProc proc, void* parameter) {
@@ -150,7 +170,7 @@ std::uint32_t SimPc::WaitForSingleObject(platform::Handle handle, std::uint32_t 
 bool SimPc::CloseHandle(platform::Handle handle) {
     std::unique_lock<std::mutex> lock(m_mutex);
     std::shared_ptr<Object> object = FindObject(handle);
-    if (!object) return Fail(platform::kErrorInvalidHandle);
+    if (!object) return m_security.CloseToken(handle) || Fail(platform::kErrorInvalidHandle);
     m_objects.erase(handle);
     if (object->kind != Object::Kind::kDevice) return true;
     auto& device = static_cast<DeviceObject&>(*object);

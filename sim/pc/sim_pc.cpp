@@ -17,7 +17,9 @@ std::wstring Widen(const std::string& text) { return std::wstring(text.begin(), 
 }  // namespace
 
 SimPc::SimPc(OsPreset preset, bool standardDrives)
-    : m_preset(preset), m_aspi(IsWin9x(preset) ? AspiState::kReady : AspiState::kAbsent) {
+    : m_preset(preset),
+      m_aspi(IsWin9x(preset) ? AspiState::kReady : AspiState::kAbsent),
+      m_security(static_cast<platform::ISystemInfo&>(*this)) {
     if (!standardDrives) return;
     const DriveMap floppy{0x03, 0x00};
     AddDrive('A', platform::kDriveRemovable, &floppy);
@@ -49,6 +51,7 @@ SimPc::~SimPc() {
 void SimPc::SetAdministrator(bool administrator) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_administrator = administrator;
+    m_security.SetAdministrator(administrator);
 }
 
 void SimPc::SetUserLangId(uint16_t langId) {
@@ -161,6 +164,11 @@ void SimPc::FailNextEvents(uint32_t count) {
 void SimPc::FailNextThreads(uint32_t count) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_failThreads = count;
+}
+
+void SimPc::FailNextMutexes(uint32_t count) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_failMutexes = count;
 }
 
 DiskSlot SimPc::SlotOf(const Player& player) const {

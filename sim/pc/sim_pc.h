@@ -25,6 +25,7 @@
 #include "sim/pc/registry.h"
 #include "sim/pc/scsi_target.h"
 #include "sim/pc/scsi_trace.h"
+#include "sim/pc/sim_security.h"
 #include "sim/pc/string_tables.h"
 #include "sim/pc/virtual_clock.h"
 #include "sim/player/player.h"
@@ -92,6 +93,7 @@ public:
     // The next `count` event or thread creations fail (system error 8, out of memory).
     void FailNextEvents(uint32_t count);
     void FailNextThreads(uint32_t count);
+    void FailNextMutexes(uint32_t count);
     // Every language module built from resources/lang is installed next to the program
     // unless removed here ("bvmp0407.dll").
     void SetLanguageModuleInstalled(const std::wstring& fileName, bool installed);
@@ -102,6 +104,8 @@ public:
 
     VirtualClock& Time() { return m_clock; }
     Registry& Reg() { return m_registry; }
+    // The user's tokens and the access check (the administrator flag above decides them).
+    SimSecurity& Rights() { return m_security; }
 
     // ---- inspection
     DiskSlot SlotOf(const Player& player) const;
@@ -115,6 +119,7 @@ public:
     platform::IModules& Modules() override { return *this; }
     platform::IRegistryRead& RegistryRead() override { return m_registry; }
     platform::IResources& Resources() override { return *this; }
+    platform::ISecurity& Security() override { return m_security; }
 
     // Entry points of the simulated WNASPI32.DLL (the current platform's ASPI manager).
     uint32_t AspiSupportInfo();
@@ -125,6 +130,7 @@ private:
     struct Object;
     struct EventObject;
     struct ThreadObject;
+    struct MutexObject;
     struct DeviceObject;
     struct ModuleObject;
     struct Apc;
@@ -141,6 +147,7 @@ private:
     platform::Handle CreateEvent(bool manualReset, bool initiallySignalled) override;
     bool SetEvent(platform::Handle event) override;
     bool ResetEvent(platform::Handle event) override;
+    platform::Handle CreateMutex(bool initiallyOwned, const std::wstring& name) override;
     platform::Handle CreateThread(platform::ThreadProc proc, void* parameter) override;
     std::uint32_t WaitForSingleObject(platform::Handle object, std::uint32_t timeoutMs,
                                       bool alertable) override;
@@ -242,9 +249,11 @@ private:
     bool m_aspiAtOnce = false;
     uint32_t m_failEvents = 0;
     uint32_t m_failThreads = 0;
+    uint32_t m_failMutexes = 0;
 
     VirtualClock m_clock;
     Registry m_registry;
+    SimSecurity m_security;
     ScsiTrace m_trace;
 
     mutable std::mutex m_mutex;

@@ -19,7 +19,7 @@ struct SimPc::Disk {
 };
 
 struct SimPc::Object {
-    enum class Kind : uint8_t { kEvent, kThread, kDevice, kModule };
+    enum class Kind : uint8_t { kEvent, kThread, kMutex, kDevice, kModule };
     explicit Object(Kind k) : kind(k) {}
     virtual ~Object() = default;
     Kind kind;
@@ -36,6 +36,13 @@ struct SimPc::ThreadObject final : Object {
     ThreadObject() : Object(Kind::kThread) {}
     std::thread thread;
     bool done = false;
+};
+
+// Only its name matters: the program holds it as a lock for as long as it runs, and every
+// handle opened by that name refers to the same object.
+struct SimPc::MutexObject final : Object {
+    explicit MutexObject(std::wstring n) : Object(Kind::kMutex), name(std::move(n)) {}
+    std::wstring name;
 };
 
 struct SimPc::DeviceObject final : Object {
