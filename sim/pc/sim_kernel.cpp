@@ -44,19 +44,20 @@ platform::Handle SimPc::CreateThread(platform::ThreadProc proc, void* parameter)
         return platform::kNullHandle;
     }
     auto object = std::make_shared<ThreadObject>();
-    ThreadObject* raw = object.get();
-    try {
-        object->thread = std::thread([this, raw, proc, parameter] {
+    const bool started = m_workers.Run(
+        [this, proc, parameter] {
+            SetLastError(0);  // a new thread's own, whatever the worker ran before
             proc(parameter);
+        },
+        [this, object] {
             std::lock_guard<std::mutex> done(m_mutex);
-            raw->done = true;
+            object->done = true;
             m_signal.notify_all();
         });
-    } catch (...) {
+    if (!started) {
         Fail(platform::kErrorNotEnoughMemory);
         return platform::kNullHandle;
     }
-    m_threads.push_back(object);
     return AddObject(object);
 }
 
@@ -120,7 +121,14 @@ std::uint32_t SimPc::WaitForSingleObject(platform::Handle handle, std::uint32_t 
         } else if (static_cast<ThreadObject&>(*object).done) {
             return platform::kWaitObject0;
         }
-        if (timeoutMs == 0) return platform::kWaitTimeout;
+        if (timeoutMs == 0) {
+            // A caller that polls a running thread in a loop leaves it the processor.
+            if (object->kind == Object::Kind::kThread) {
+                lock.unlock();
+                std::this_thread::yield();
+            }
+            return platform::kWaitTimeout;
+        }
         if (alertable) {
             // Let virtual time run to the next completion of this thread within the time-out.
             uint64_t next = Apc::kNever;

@@ -27,6 +27,7 @@
 #include "sim/pc/scsi_trace.h"
 #include "sim/pc/string_tables.h"
 #include "sim/pc/virtual_clock.h"
+#include "sim/pc/worker_pool.h"
 #include "sim/player/player.h"
 
 namespace sim {
@@ -106,6 +107,9 @@ public:
     // ---- inspection
     DiskSlot SlotOf(const Player& player) const;
     size_t OpenHandleCount();
+    // OS threads that run the program's threads; they are reused, so this stays at the most
+    // program threads that ran at once.
+    size_t WorkerThreadCount() const { return m_workers.ThreadCount(); }
 
     // ---- platform::IPlatform
     platform::IClock& Clock() override { return m_clock; }
@@ -254,13 +258,13 @@ private:
     std::vector<std::unique_ptr<Disk>> m_disks;
     std::map<platform::Handle, std::shared_ptr<Object>> m_objects;
     platform::Handle m_nextHandle = 0x100;
-    std::vector<std::shared_ptr<ThreadObject>> m_threads;
     std::vector<Apc> m_apcs;
     std::map<uint32_t, uint8_t*> m_vwin32Aliases;
     uint32_t m_nextAlias = 0;
     std::set<std::wstring> m_removedLanguageModules;  // upper-case file names
     std::map<std::wstring, const ModuleStringTables*> m_customLanguageModules;
     std::set<uint16_t> m_programIcons = {128, 135};
+    WorkerPool m_workers;
 };
 
 // Installs a fresh simulated PC for its lifetime and puts the previous platform back.

@@ -32,10 +32,10 @@ struct SimPc::EventObject final : Object {
     bool signalled;
 };
 
+// A program thread; it runs on one of the PC's workers.
 struct SimPc::ThreadObject final : Object {
     ThreadObject() : Object(Kind::kThread) {}
-    std::thread thread;
-    bool done = false;
+    bool done = false;  // the procedure has returned: the handle is signalled
 };
 
 struct SimPc::DeviceObject final : Object {
