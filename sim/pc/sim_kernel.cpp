@@ -1,5 +1,7 @@
-// Kernel objects of the simulated PC: events, threads, waits with virtual time-outs, and the
-// completion routines that alertable waits run on the writer's thread.
+// Kernel objects of the simulated PC: events, threads, waits with virtual time-outs, the
+// completion routines that alertable waits run on the writer's thread, and the ASPI requests
+// that waits on their events complete.
+#include <algorithm>
 #include <chrono>
 #include <new>
 
@@ -92,6 +94,7 @@ std::uint32_t SimPc::WaitForSingleObject(platform::Handle handle, std::uint32_t 
         Fail(platform::kErrorInvalidHandle);
         return platform::kWaitFailed;
     }
+    if (object->kind == Object::Kind::kEvent) SettleAspi(handle, timeoutMs == 0);
     const bool infinite = timeoutMs == platform::kInfinite;
     const uint64_t deadline = m_clock.NowMs() + (infinite ? 0 : timeoutMs);
     const std::thread::id self = std::this_thread::get_id();
@@ -160,6 +163,13 @@ bool SimPc::CloseHandle(platform::Handle handle) {
     std::shared_ptr<Object> object = FindObject(handle);
     if (!object) return Fail(platform::kErrorInvalidHandle);
     m_objects.erase(handle);
+    if (object->kind == Object::Kind::kEvent) {
+        // Nothing is left to tell the caller that such a request has ended, so it is not run:
+        // its request block and buffer may be gone the moment the caller stops waiting.
+        m_pendingAspi.erase(std::remove_if(m_pendingAspi.begin(), m_pendingAspi.end(),
+                                           [handle](const PendingAspi& p) { return p.event == handle; }),
+                            m_pendingAspi.end());
+    }
     if (object->kind != Object::Kind::kDevice) return true;
     auto& device = static_cast<DeviceObject&>(*object);
     if (device.disk != nullptr && device.disk->volumeLockOwner == handle) {

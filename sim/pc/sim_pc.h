@@ -80,7 +80,11 @@ public:
     void SetAdministrator(bool administrator);
     void SetUserLangId(uint16_t langId);
     void SetAspi(AspiState state);
-    // Real ASPI managers answer SC_EXEC_SCSI_CMD with SS_PENDING; this one may answer SS_COMP.
+    // SC_EXEC_SCSI_CMD with event notification is answered SS_PENDING, as real ASPI managers
+    // answer it, and runs later: on the second zero-time-out poll of its event (the first
+    // reports a time-out) or in the first wait on it with a time-out. Requests without event
+    // notification complete before the call returns, still answered SS_PENDING. A manager set
+    // to complete at once runs every request in the call and answers with its SRB_Status.
     void SetAspiCompletesAtOnce(bool atOnce);
     // A drive letter without a disk behind it (network drive, empty CD-ROM or floppy).
     void AddDrive(char letter, uint32_t driveType, const DriveMap* driveMap = nullptr);
@@ -132,6 +136,7 @@ private:
     struct DeviceObject;
     struct ModuleObject;
     struct Apc;
+    struct PendingAspi;
 
     // ---- platform::ISystemInfo
     platform::OsVersion GetVersion() override;
@@ -238,6 +243,8 @@ private:
     uint16_t DosDriveMap(int letter, uint8_t* info);
     Disk* AspiDisk(uint8_t hostAdapter);
     uint8_t AspiHostAdapterCount() const;
+    void ExecuteAspi(uint8_t* srb);
+    void SettleAspi(platform::Handle event, bool poll);
 
     OsPreset m_preset;
     bool m_administrator = true;
@@ -259,6 +266,7 @@ private:
     std::map<platform::Handle, std::shared_ptr<Object>> m_objects;
     platform::Handle m_nextHandle = 0x100;
     std::vector<Apc> m_apcs;
+    std::vector<PendingAspi> m_pendingAspi;
     std::map<uint32_t, uint8_t*> m_vwin32Aliases;
     uint32_t m_nextAlias = 0;
     std::set<std::wstring> m_removedLanguageModules;  // upper-case file names

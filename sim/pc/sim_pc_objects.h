@@ -73,6 +73,13 @@ struct SimPc::Apc {
     uint32_t bytes = 0;
 };
 
+// An ASPI command request that the manager has accepted and not yet completed.
+struct SimPc::PendingAspi {
+    uint8_t* srb = nullptr;  // the caller's SRB_ExecSCSICmd
+    platform::Handle event = platform::kNullHandle;
+    bool polled = false;     // a zero-time-out poll of the event has seen it pending
+};
+
 // Windows' error for a SCSI failure of a disk request, as its class driver maps sense data.
 uint32_t SystemErrorOf(const ScsiResult& result, bool stillOnBus);
 

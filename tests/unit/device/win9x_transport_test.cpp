@@ -327,16 +327,24 @@ TEST_F(Win9xTransport, CommandCompletedAtOnceCountsAsFailed) {
     EXPECT_EQ(rig.Record().GetStatus(), ERR_OK);
 }
 
+// The manager answers "pending" and completes the command only when its event is polled again,
+// so every command through ASPI runs the transport's wait and pumps the window at least once;
+// each further poll that times out pumps it once more.
 TEST_F(Win9xTransport, WindowIsPumpedWhileTheEventIsAwaited) {
     AddPlayer(Slot('E', 1));
+    int before = rig.progress.Pumps();
     ASSERT_EQ(Transport().FindPlayer(), ERR_OK);
-    const int before = rig.progress.Pumps();
-    watched.eventPollsTimingOut = 3;
-    uint16_t id = 0;
-    CBvGetChipMajorRevId command;
-    EXPECT_EQ(BvIssueCommand(Transport(), command, BvNoStep, [&] { return command.GetValue(id); }), ERR_OK);
-    EXPECT_EQ(id, 3);
-    EXPECT_EQ(rig.progress.Pumps() - before, 3);
+    EXPECT_GE(rig.progress.Pumps() - before, 2);  // the INQUIRY and the media flag at least
+    for (int extraTimeouts : {0, 3}) {
+        SCOPED_TRACE(extraTimeouts);
+        before = rig.progress.Pumps();
+        watched.eventPollsTimingOut = extraTimeouts;
+        uint16_t id = 0;
+        CBvGetChipMajorRevId command;
+        EXPECT_EQ(BvIssueCommand(Transport(), command, BvNoStep, [&] { return command.GetValue(id); }), ERR_OK);
+        EXPECT_EQ(id, 3);
+        EXPECT_EQ(rig.progress.Pumps() - before, 1 + extraTimeouts);
+    }
 }
 
 TEST_F(Win9xTransport, EventThatCannotBeCreated) {
