@@ -149,16 +149,16 @@ TEST_F(NtTransport, VolumeRequestsTryTenTimesAboutASecond) {
     nt->SetDriveLetter(L'E');
     ASSERT_EQ(nt->Open(), ERR_OK);
 
+    // Ten attempts with a pause of 100 ms between each two: nine pauses, none after the last.
     Pc().SetVolumeBusy('E', true);
     uint64_t start = Now();
     EXPECT_EQ(nt->Lock(false), ERR_LOCK);
     EXPECT_EQ(Count(platform::kFsctlLockVolume), 10u);
-    EXPECT_GE(Now() - start, 900u);
-    EXPECT_LE(Now() - start, 1000u);
+    EXPECT_EQ(Now() - start, 900u);
     start = Now();
     EXPECT_EQ(nt->Unlock(false), ERR_UNLOCK);  // nothing is locked
     EXPECT_EQ(Count(platform::kFsctlUnlockVolume), 10u);
-    EXPECT_GE(Now() - start, 900u);
+    EXPECT_EQ(Now() - start, 900u);
 
     Pc().SetVolumeBusy('E', false);
     start = Now();
