@@ -15,7 +15,8 @@ struct SimPc::Disk {
     std::unique_ptr<ScsiTarget> target;
     platform::Handle volumeLockOwner = platform::kNullHandle;
     bool busy = false;
-    int dosLocks = 0;
+    int dosLocks = 0;          // VWIN32 logical locks of its letter
+    int physicalDosLocks = 0;  // VWIN32 physical locks of its BIOS unit
 };
 
 struct SimPc::Object {
