@@ -13,6 +13,13 @@ public:
     CBvVersionInfoPtrArray(uint32_t count, std::string objectName = "CBvVersionInfoPtrArray");
     ~CBvVersionInfoPtrArray() override;
 
+    // The array owns what it points to, so storing replaces: SetAt destroys the version it
+    // overwrites and takes `value` (made with new, or null) into its care; a version already
+    // held in another element moves from there, so that none is ever held twice. GetAt and
+    // ElementPtr lend the versions; their owner stays the array.
+    int32_t SetAt(uint32_t index, CBvVersionInfo* value) override;
+    // Destroys every version and leaves the elements null.
+    void ZeroAll() override;
     // Destroys the versions before the block goes, so neither the destructor nor a resize
     // leaks them.
     void Free() override;
