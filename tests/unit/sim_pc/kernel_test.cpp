@@ -139,7 +139,7 @@ uint32_t Worker(void* parameter) {
     return 0;
 }
 
-TEST(SimPcKernel, WorkerThreadIsPolledAndJoined) {
+TEST(SimPcKernel, WorkerThreadIsPolledAndAwaited) {
     sim::ScopedPc scope;
     platform::IKernel& kernel = platform::Kernel();
     platform::Handle go = kernel.CreateEvent(true, false);
