@@ -10,6 +10,7 @@
 #include "platform/resources.h"
 #include "platform/security.h"
 #include "platform/system_info.h"
+#include "platform/ui.h"
 
 namespace platform {
 
@@ -25,6 +26,7 @@ public:
     virtual IRegistryRead& RegistryRead() = 0;
     virtual IResources& Resources() = 0;
     virtual ISecurity& Security() = 0;
+    virtual IUi& Ui() = 0;
 };
 
 // The current platform. Calling it before one is installed is a programming error and ends
@@ -53,5 +55,6 @@ inline IModules& Modules() { return Current().Modules(); }
 inline IRegistryRead& RegistryRead() { return Current().RegistryRead(); }
 inline IResources& Resources() { return Current().Resources(); }
 inline ISecurity& Security() { return Current().Security(); }
+inline IUi& Ui() { return Current().Ui(); }
 
 }  // namespace platform

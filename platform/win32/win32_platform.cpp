@@ -3,6 +3,7 @@
 #include "platform/win32/resources.h"
 #include "platform/win32/security.h"
 #include "platform/win32/services.h"
+#include "platform/win32/ui.h"
 
 namespace platform {
 namespace win32 {
@@ -19,6 +20,7 @@ public:
     IRegistryRead& RegistryRead() override { return m_registry; }
     IResources& Resources() override { return m_resources; }
     ISecurity& Security() override { return m_security; }
+    IUi& Ui() override { return m_ui; }
 
 private:
     win32::Clock m_clock;
@@ -29,6 +31,7 @@ private:
     win32::RegistryRead m_registry;
     win32::Resources m_resources;
     win32::Security m_security;
+    win32::Ui m_ui;
 };
 
 }  // namespace

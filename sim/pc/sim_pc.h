@@ -26,6 +26,7 @@
 #include "sim/pc/scsi_target.h"
 #include "sim/pc/scsi_trace.h"
 #include "sim/pc/sim_security.h"
+#include "sim/pc/sim_ui.h"
 #include "sim/pc/string_tables.h"
 #include "sim/pc/virtual_clock.h"
 #include "sim/pc/worker_pool.h"
@@ -95,7 +96,7 @@ public:
     void AddDisk(const PlainDiskConfig& config, uint32_t driveType, DiskSlot slot = DiskSlot());
     // Other programs hold files open on the volume: a lock request fails.
     void SetVolumeBusy(char letter, bool busy);
-    // The next `count` event or thread creations fail (system error 8, out of memory).
+    // The next `count` event, thread or mutex creations fail (system error 8, out of memory).
     void FailNextEvents(uint32_t count);
     void FailNextThreads(uint32_t count);
     void FailNextMutexes(uint32_t count);
@@ -111,6 +112,8 @@ public:
     Registry& Reg() { return m_registry; }
     // The user's tokens and the access check (the administrator flag above decides them).
     SimSecurity& Rights() { return m_security; }
+    // The screen: its windows, and who sits at it.
+    SimUi& Screen() { return m_ui; }
 
     // ---- inspection
     DiskSlot SlotOf(const Player& player) const;
@@ -128,6 +131,7 @@ public:
     platform::IRegistryRead& RegistryRead() override { return m_registry; }
     platform::IResources& Resources() override { return *this; }
     platform::ISecurity& Security() override { return m_security; }
+    platform::IUi& Ui() override { return m_ui; }
 
     // Entry points of the simulated WNASPI32.DLL (the current platform's ASPI manager).
     uint32_t AspiSupportInfo();
@@ -266,6 +270,7 @@ private:
     Registry m_registry;
     SimSecurity m_security;
     ScsiTrace m_trace;
+    SimUi m_ui;
 
     mutable std::mutex m_mutex;
     std::condition_variable m_signal;  // events set, threads ended
