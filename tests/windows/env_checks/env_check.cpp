@@ -4,8 +4,6 @@
 //   env_check.exe class              VERSION major.minor, CLASS n, ADMIN 0|1
 //   env_check.exe instance [STOP]    INSTANCE status; with STOP and the lock taken, "READY",
 //                                    then it holds the lock until the file STOP exists
-#include <windows.h>
-
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -17,6 +15,7 @@
 #include "app/user_rights.h"
 #include "platform/platform.h"
 #include "platform/win32/win32_platform.h"
+#include "platform/win32/windows_api.h"  // <windows.h> without the macros that rename the seam
 
 namespace {
 
