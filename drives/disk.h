@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/base.h"
-#include "drives/disk_geometry.h"
+#include "drives/chs_geometry.h"
 #include "drives/fat_parameters.h"
 
 class CBvByteArray;
