@@ -42,11 +42,8 @@ public:
 
     uint64_t GetTotalSectors() const { return m_totalSectors; }
     uint32_t GetSectorSize() const { return m_sectorSize; }
-    const uint8_t* GetLabel() const { return m_label.data(); }
-    uint32_t GetLabelLength() const { return m_labelLength; }
 
     BvFatType GetFatType() const { return m_fat.type; }
-    const BvGeometry& GetGeometry() const { return m_geometry; }
     uint32_t GetCylinders() const { return m_geometry.cylinders; }
     uint16_t GetHeads() const { return m_geometry.heads; }
     uint8_t GetSectorsPerTrack() const { return m_geometry.sectorsPerTrack; }
@@ -60,7 +57,6 @@ public:
     uint32_t GetReservedSectors() const { return m_fat.reservedSectors; }
     uint32_t GetSectorsPerFat() const { return m_fat.sectorsPerFat; }
     uint32_t GetFatCount() const { return kBvFatCount; }
-    uint64_t GetClusterCount() const { return m_fat.clusterCount; }
 
 private:
     int32_t BuildBootSector();
