@@ -34,6 +34,15 @@ uint32_t NearestTableSize(BvFatType type, uint64_t totalSectors) {
     return facts.clusterSizes[row].sectorsPerCluster;
 }
 
+// Where the search for a cluster size starts: the table's nearest size, but no larger than a
+// usable cluster. Above 512-byte sectors the FAT16 table asks for clusters beyond 32 KiB; the
+// cluster count at such a size would point the fallback to a type that cannot take the volume.
+uint32_t StartClusterSize(BvFatType type, uint64_t totalSectors, uint32_t sectorSize) {
+    const uint32_t tableSize = NearestTableSize(type, totalSectors);
+    const uint32_t largest = kMaxClusterBytes / sectorSize;
+    return tableSize < largest ? tableSize : largest;
+}
+
 // The largest type whose smallest cluster count `clusters` reaches.
 BvFatType TypeForClusterCount(uint64_t clusters) {
     if (clusters >= BvFatTypeFactsOf(BV_FAT32).minClusters) return BV_FAT32;
@@ -126,7 +135,7 @@ int32_t BvChooseFatParameters(BvFatType type, uint64_t totalSectors, uint64_t vo
     bool tried[3] = {false, false, false};
     while (!tried[type]) {
         tried[type] = true;
-        const uint32_t start = NearestTableSize(type, totalSectors);
+        const uint32_t start = StartClusterSize(type, totalSectors, sectorSize);
         if (NearestValidClusterSize(type, start, volumeSectors, sectorSize, parameters))
             return ERR_OK;
         type = TypeForClusterCount(

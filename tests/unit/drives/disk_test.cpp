@@ -195,6 +195,30 @@ TEST(Disk, FatHasAnEntryForEveryCluster) {
     }
 }
 
+// Beyond 2 GiB the FAT16 table asks for clusters above 32 KiB when sectors are larger than
+// 512 bytes; 32 KiB clusters leave too many for FAT16, so the volume is FAT32.
+TEST(Disk, Fat16OptionBeyond2GiBWithLargeSectorsGivesFat32) {
+    const struct {
+        uint64_t total;
+        uint32_t sectorSize;
+        uint32_t sectorsPerCluster;
+    } cases[] = {
+        {2929569, 4096, 8},   // 11.2 GiB
+        {600000, 4096, 8},    // 2.3 GiB
+        {4194303, 4096, 8},   // just below 16 GiB, in the FAT16 table's last row
+        {3145728, 1024, 8},   // 3 GiB
+        {1572864, 2048, 8},   // 3 GiB
+    };
+    for (const auto& c : cases) {
+        CBvDisk disk = MakeDisk(c.total, 1, c.sectorSize);
+        const std::string what = std::to_string(c.total) + " of " + std::to_string(c.sectorSize);
+        ASSERT_EQ(disk.GetStatus(), ERR_OK) << what;
+        EXPECT_EQ(disk.GetFatType(), BV_FAT32) << what;
+        EXPECT_EQ(disk.GetSectorsPerCluster(), c.sectorsPerCluster) << what;
+        ExpectConsistentVolume(disk, what);
+    }
+}
+
 TEST(Disk, NoValidLayoutFailsWithoutImages) {
     const struct {
         uint64_t total;
