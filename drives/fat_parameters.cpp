@@ -43,7 +43,8 @@ uint32_t StartClusterSize(BvFatType type, uint64_t totalSectors, uint32_t sector
     return tableSize < largest ? tableSize : largest;
 }
 
-// The largest type whose smallest cluster count `clusters` reaches.
+// The largest type whose smallest cluster count `clusters` reaches: a count too small for
+// FAT16, 4085 and 4086 among them, calls for FAT12.
 BvFatType TypeForClusterCount(uint64_t clusters) {
     if (clusters >= BvFatTypeFactsOf(BV_FAT32).minClusters) return BV_FAT32;
     if (clusters >= BvFatTypeFactsOf(BV_FAT16).minClusters) return BV_FAT16;

@@ -7,7 +7,10 @@ namespace {
 // Readers tell the FAT type by the cluster count alone, not by the boot sector's type text:
 // below 4085 clusters FAT12, below 65525 FAT16, FAT32 from there on.
 constexpr uint64_t kFat12MaxClusters = 4084;
-constexpr uint64_t kFat16MinClusters = 4085;
+// Windows' FAT driver draws its line two clusters higher and reads a volume of 4085 or 4086
+// clusters as FAT12, which every other reader takes for FAT16: no type is safe with those
+// counts, so FAT16 starts at 4087, as with mkfs.fat.
+constexpr uint64_t kFat16MinClusters = 4087;
 constexpr uint64_t kFat16MaxClusters = 65524;
 constexpr uint64_t kFat32MinClusters = 65525;
 // Cluster numbers start at 2, and from 0x0FFFFFF7 on the 28-bit values mark bad clusters and

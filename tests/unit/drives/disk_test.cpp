@@ -43,6 +43,10 @@ void ExpectConsistentVolume(const CBvDisk& disk, const std::string& what) {
     const uint64_t entryBits = byCount == BV_FAT12 ? 12 : byCount == BV_FAT16 ? 16 : 32;
     EXPECT_GE(fatSectors * Le16(b, 0x0B) * 8 / entryBits, clusters + 2) << what << ": FAT too small";
     EXPECT_EQ(byCount, disk.GetFatType()) << what << ": " << clusters << " clusters";
+    // Windows reads FAT16 of fewer than 4087 clusters as FAT12.
+    if (byCount == BV_FAT16) {
+        EXPECT_GE(clusters, 4087u) << what;
+    }
     EXPECT_LE(uint64_t{b[0x0D]} * disk.GetSectorSize(), 32768u) << what;
     static const char* const kText[] = {"FAT12   ", "FAT16   ", "FAT32   "};
     static const uint8_t kPartitionType[] = {0x01, 0x06, 0x0B};
@@ -215,6 +219,32 @@ TEST(Disk, Fat16OptionBeyond2GiBWithLargeSectorsGivesFat32) {
         ASSERT_EQ(disk.GetStatus(), ERR_OK) << what;
         EXPECT_EQ(disk.GetFatType(), BV_FAT32) << what;
         EXPECT_EQ(disk.GetSectorsPerCluster(), c.sectorsPerCluster) << what;
+        ExpectConsistentVolume(disk, what);
+    }
+}
+
+// Sizes whose volume leaves FAT16 exactly 4085 clusters of 1 sector get FAT12; 4087 stays FAT16.
+TEST(Disk, Fat16KeepsClearOfTheWindowsFat12Limit) {
+    const struct {
+        uint64_t total;
+        int32_t fat16;
+        uint32_t sectorSize;
+        BvFatType type;
+    } cases[] = {
+        {4175, 1, 512, BV_FAT12},   // volume 4150: 4085 clusters as FAT16
+        {4173, 0, 1024, BV_FAT12},  // FAT16 by size, 4085 clusters
+        {4174, 0, 1024, BV_FAT12},
+        {4187, 1, 1024, BV_FAT12},
+        {4164, 1, 512, BV_FAT16},   // 4087 clusters
+        {4183, 0, 1024, BV_FAT16},
+        {4152, 0, 2048, BV_FAT16},
+    };
+    for (const auto& c : cases) {
+        CBvDisk disk = MakeDisk(c.total, c.fat16, c.sectorSize);
+        const std::string what = std::to_string(c.total) + " of " + std::to_string(c.sectorSize) +
+                                 (c.fat16 ? " fat16" : "");
+        ASSERT_EQ(disk.GetStatus(), ERR_OK) << what;
+        EXPECT_EQ(disk.GetFatType(), c.type) << what;
         ExpectConsistentVolume(disk, what);
     }
 }
