@@ -64,8 +64,11 @@ int32_t CBvDisk::BuildBootSector() {
 
     BvSectorImage& b = m_bootSector;
     b.fill(0);
+    // A short jump over the parameter block to where boot code would start: 0x40 after the
+    // FAT12/16 block, 0x5A after the longer FAT32 one (7-Zip refuses a FAT32 volume whose jump
+    // lands inside it).
     b[0] = 0xEB;
-    b[1] = 0x3E;
+    b[1] = m_fat.type == BV_FAT32 ? 0x58 : 0x3E;
     b[2] = 0x90;
     std::memcpy(&b[0x03], "MSWIN4.1", 8);
     BvPutLe16(&b[0x0B], static_cast<uint16_t>(m_sectorSize));

@@ -330,6 +330,10 @@ TEST(Disk, Fat32BootSectorAndReservedSectors) {
     CBvDisk disk = MakeDisk(250007);
     ASSERT_EQ(disk.GetStatus(), ERR_OK);
     const BvSectorImage& b = disk.GetBootSector();
+    // The jump clears the extended parameter block up to 0x5A; 7-Zip checks it.
+    EXPECT_EQ(b[0], 0xEB);
+    EXPECT_EQ(b[1], 0x58);
+    EXPECT_EQ(b[2], 0x90);
     EXPECT_EQ(b[0x0D], 2);
     EXPECT_EQ(Le16(b, 0x0E), 32u);
     EXPECT_EQ(Le16(b, 0x11), 0u);
