@@ -37,7 +37,7 @@ CBvDisk::CBvDisk(uint64_t totalSectors, uint32_t sectorSize, const uint8_t* labe
         SetStatus(ERR_FAT_TYPE);
         return;
     }
-    m_fat.type = BvFatTypeForDisk(totalSectors, sectorSize, fat16Requested != 0);
+    m_fatChoice.wanted = BvFatTypeForDisk(totalSectors, sectorSize, fat16Requested != 0);
 
     int32_t status = BvSearchGeometry(totalSectors, m_geometry);
     if (status != ERR_OK) {
@@ -59,7 +59,8 @@ CBvDisk::CBvDisk(uint64_t totalSectors, uint32_t sectorSize, const uint8_t* labe
 
 int32_t CBvDisk::BuildBootSector() {
     const uint64_t volume = GetVolumeSectors();
-    int32_t status = BvChooseFatParameters(m_fat.type, m_totalSectors, volume, m_sectorSize, m_fat);
+    int32_t status = BvChooseFatParameters(m_fatChoice.wanted, m_totalSectors, volume,
+                                           m_sectorSize, m_fat, m_fatChoice);
     if (status != ERR_OK) return status;
 
     BvSectorImage& b = m_bootSector;

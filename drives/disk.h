@@ -44,6 +44,8 @@ public:
     uint32_t GetSectorSize() const { return m_sectorSize; }
 
     BvFatType GetFatType() const { return m_fat.type; }
+    // The type the disk's size or the FAT16 option asked for, and why it was not taken if so.
+    const BvFatChoice& GetFatChoice() const { return m_fatChoice; }
     uint32_t GetCylinders() const { return m_geometry.cylinders; }
     uint16_t GetHeads() const { return m_geometry.heads; }
     uint8_t GetSectorsPerTrack() const { return m_geometry.sectorsPerTrack; }
@@ -77,4 +79,5 @@ private:
     uint64_t m_leftoverSectors = 0;
     uint64_t m_geometrySectors = 0;
     BvFatParameters m_fat;
+    BvFatChoice m_fatChoice;
 };

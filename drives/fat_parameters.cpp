@@ -129,18 +129,45 @@ BvFatType BvFatTypeForDisk(uint64_t totalSectors, uint32_t sectorSize, bool fat1
     return BV_FAT32;
 }
 
-int32_t BvChooseFatParameters(BvFatType type, uint64_t totalSectors, uint64_t volumeSectors,
-                              uint32_t sectorSize, BvFatParameters& parameters) {
-    if (IsValidAt(type, TableClusterSize(type, totalSectors), volumeSectors, sectorSize, parameters))
+std::string BvDescribeFatChoice(const BvFatChoice& choice) {
+    const BvFatTypeFacts& wanted = BvFatTypeFactsOf(choice.wanted);
+    const std::string notTaken = std::string(wanted.name) + " not taken: ";
+    switch (choice.change) {
+    case BvFatTypeChange::TooFewClusters:
+        return notTaken + "fewer than " + std::to_string(wanted.minClusters) +
+               " clusters even of 1 sector";
+    case BvFatTypeChange::TooManyClusters:
+        return notTaken + "more than " + std::to_string(wanted.maxClusters) +
+               " clusters even of " + std::to_string(kMaxClusterBytes / 1024) + " KiB";
+    case BvFatTypeChange::None:
+        break;
+    }
+    return std::string();
+}
+
+int32_t BvChooseFatParameters(BvFatType wanted, uint64_t totalSectors, uint64_t volumeSectors,
+                              uint32_t sectorSize, BvFatParameters& parameters,
+                              BvFatChoice& choice) {
+    choice = BvFatChoice{wanted, wanted, BvFatTypeChange::None};
+    if (IsValidAt(wanted, TableClusterSize(wanted, totalSectors), volumeSectors, sectorSize,
+                  parameters))
         return ERR_OK;
     bool tried[3] = {false, false, false};
-    while (!tried[type]) {
+    for (BvFatType type = wanted; !tried[type];) {
         tried[type] = true;
         const uint32_t start = StartClusterSize(type, totalSectors, sectorSize);
-        if (NearestValidClusterSize(type, start, volumeSectors, sectorSize, parameters))
+        if (NearestValidClusterSize(type, start, volumeSectors, sectorSize, parameters)) {
+            choice.chosen = type;
             return ERR_OK;
-        type = TypeForClusterCount(
+        }
+        // No cluster size suits the type, so the count is out of its range at every size:
+        // the count at the start size tells on which side.
+        const BvFatType next = TypeForClusterCount(
             ComputeFatParameters(type, start, volumeSectors, sectorSize).clusterCount);
+        if (type == wanted && next != wanted)
+            choice.change = next < wanted ? BvFatTypeChange::TooFewClusters
+                                          : BvFatTypeChange::TooManyClusters;
+        type = next;
     }
     return ERR_FAT_TYPE;
 }

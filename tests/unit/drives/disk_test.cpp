@@ -219,6 +219,8 @@ TEST(Disk, Fat16OptionBeyond2GiBWithLargeSectorsGivesFat32) {
         ASSERT_EQ(disk.GetStatus(), ERR_OK) << what;
         EXPECT_EQ(disk.GetFatType(), BV_FAT32) << what;
         EXPECT_EQ(disk.GetSectorsPerCluster(), c.sectorsPerCluster) << what;
+        EXPECT_EQ(disk.GetFatChoice().wanted, BV_FAT16) << what;
+        EXPECT_EQ(disk.GetFatChoice().change, BvFatTypeChange::TooManyClusters) << what;
         ExpectConsistentVolume(disk, what);
     }
 }
@@ -245,6 +247,10 @@ TEST(Disk, Fat16KeepsClearOfTheWindowsFat12Limit) {
                                  (c.fat16 ? " fat16" : "");
         ASSERT_EQ(disk.GetStatus(), ERR_OK) << what;
         EXPECT_EQ(disk.GetFatType(), c.type) << what;
+        EXPECT_EQ(disk.GetFatChoice().wanted, BV_FAT16) << what;
+        EXPECT_EQ(disk.GetFatChoice().change, c.type == BV_FAT16 ? BvFatTypeChange::None
+                                                                 : BvFatTypeChange::TooFewClusters)
+            << what;
         ExpectConsistentVolume(disk, what);
     }
 }
