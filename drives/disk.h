@@ -46,6 +46,7 @@ public:
     BvFatType GetFatType() const { return m_fat.type; }
     // The type the disk's size or the FAT16 option asked for, and why it was not taken if so.
     const BvFatChoice& GetFatChoice() const { return m_fatChoice; }
+
     uint32_t GetCylinders() const { return m_geometry.cylinders; }
     uint16_t GetHeads() const { return m_geometry.heads; }
     uint8_t GetSectorsPerTrack() const { return m_geometry.sectorsPerTrack; }

@@ -13,8 +13,8 @@ constexpr uint64_t kFat12MaxClusters = 4084;
 constexpr uint64_t kFat16MinClusters = 4087;
 constexpr uint64_t kFat16MaxClusters = 65524;
 constexpr uint64_t kFat32MinClusters = 65525;
-// Cluster numbers start at 2, and from 0x0FFFFFF7 on the 28-bit values mark bad clusters and
-// chain ends: Microsoft's FAT description keeps the count below 0x0FFFFFF5.
+// Clusters are numbered from 2 to count + 1 and must stay clear of the 28-bit values from
+// 0x0FFFFFF7 on, which mark bad clusters and chain ends.
 constexpr uint64_t kFat32MaxClusters = 0x0FFFFFF4;
 
 constexpr uint8_t kFat12ReservedEntries[] = {0xF8, 0xFF, 0xFF};
@@ -33,13 +33,17 @@ constexpr BvClusterSizeRow kFat32ClusterSizes[] = {
     {16777216, 8},   {33554432, 16},  {67108864, 32},  {0xFFFFFFFF, 64},
 };
 
+// Indexed by BvFatType.
 constexpr BvFatTypeFacts kFacts[] = {
     {"FAT12", 0x01, 12, 1, kFat12MaxClusters, 1, 512,
-     kFat12ReservedEntries, std::size(kFat12ReservedEntries), kFat12ClusterSizes, std::size(kFat12ClusterSizes)},
+     kFat12ReservedEntries, std::size(kFat12ReservedEntries),
+     kFat12ClusterSizes, std::size(kFat12ClusterSizes)},
     {"FAT16", 0x06, 16, kFat16MinClusters, kFat16MaxClusters, 1, 512,
-     kFat16ReservedEntries, std::size(kFat16ReservedEntries), kFat16ClusterSizes, std::size(kFat16ClusterSizes)},
+     kFat16ReservedEntries, std::size(kFat16ReservedEntries),
+     kFat16ClusterSizes, std::size(kFat16ClusterSizes)},
     {"FAT32", 0x0B, 32, kFat32MinClusters, kFat32MaxClusters, 32, 0,
-     kFat32ReservedEntries, std::size(kFat32ReservedEntries), kFat32ClusterSizes, std::size(kFat32ClusterSizes)},
+     kFat32ReservedEntries, std::size(kFat32ReservedEntries),
+     kFat32ClusterSizes, std::size(kFat32ClusterSizes)},
 };
 
 }  // namespace
