@@ -26,6 +26,7 @@
 #include "sim/pc/scsi_target.h"
 #include "sim/pc/scsi_trace.h"
 #include "sim/pc/string_tables.h"
+#include "sim/pc/sweep_pc.h"
 #include "sim/pc/virtual_clock.h"
 #include "sim/player/player.h"
 
@@ -102,6 +103,8 @@ public:
 
     VirtualClock& Time() { return m_clock; }
     Registry& Reg() { return m_registry; }
+    // What the clean-up library sees; ScopedPc installs it as the current one.
+    SweepPc& Sweep() { return m_sweep; }
 
     // ---- inspection
     DiskSlot SlotOf(const Player& player) const;
@@ -245,6 +248,7 @@ private:
 
     VirtualClock m_clock;
     Registry m_registry;
+    SweepPc m_sweep;
     ScsiTrace m_trace;
 
     mutable std::mutex m_mutex;
@@ -267,12 +271,13 @@ private:
 class ScopedPc {
 public:
     explicit ScopedPc(OsPreset preset = OsPreset::kWindowsXp, bool standardDrives = true)
-        : m_pc(preset, standardDrives), m_scope(m_pc) {}
+        : m_pc(preset, standardDrives), m_scope(m_pc), m_sweepScope(m_pc.Sweep()) {}
     SimPc& Pc() { return m_pc; }
 
 private:
     SimPc m_pc;
     platform::ScopedPlatform m_scope;
+    platform::ScopedSweep m_sweepScope;
 };
 
 }  // namespace sim
