@@ -1,0 +1,52 @@
+# Shared helpers for the Windows tests: sourced by tests/windows/run and by each check.
+# Wine's prefix takes ~25 s to make, so the runner makes one template per run and every check
+# works in a copy of its own (registry changes persist in a prefix).
+set -uo pipefail
+
+WINE=/usr/lib/wine/wine          # runs i686 and x86_64 programs alike once wine32 is installed
+WINESERVER=/usr/lib/wine/wineserver
+export WINEDEBUG=${WINEDEBUG:--all}
+# Neither Gecko nor Mono is wanted, and asking for them would stop an unattended boot.
+export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
+
+: "${BV_WINE_ROOT:?the runner sets BV_WINE_ROOT}"
+
+wine_make_template() {
+  local template=$BV_WINE_ROOT/template
+  [ -f "$template/.ready" ] && return 0
+  rm -rf "$template"
+  mkdir -p "$BV_WINE_ROOT"
+  WINEPREFIX=$template "$WINE" wineboot -i >/dev/null 2>&1
+  WINEPREFIX=$template "$WINESERVER" -w
+  touch "$template/.ready"
+}
+
+# wine_prefix NAME: a fresh copy of the template as WINEPREFIX for the calling check.
+wine_prefix() {
+  local prefix=$BV_WINE_ROOT/$1
+  rm -rf "$prefix"
+  cp -a "$BV_WINE_ROOT/template" "$prefix"
+  export WINEPREFIX=$prefix
+}
+
+# wine_version VERSION: what GetVersionEx reports in the current prefix (winxp, win2k, win10, ...).
+wine_version() {
+  "$WINE" reg add 'HKCU\Software\Wine' /v Version /d "$1" /f >/dev/null
+}
+
+wine_run() { "$WINE" "$@"; }
+
+# Ends the current prefix's wineserver; a server left from a display-less run breaks a later
+# GUI run, and one outliving its X server hangs.
+wine_stop() { "$WINESERVER" -k 2>/dev/null || true; "$WINESERVER" -w 2>/dev/null || true; }
+
+# with_display CMD...: runs CMD with an X server of its own (1024x768, 24 bits).
+with_display() {
+  wine_stop
+  xvfb-run -a -s "-screen 0 1024x768x24" "$@"
+}
+
+# Checks report with these, so the runner can count them.
+check_pass() { printf 'PASS %s\n' "$*"; }
+check_fail() { printf 'FAIL %s\n' "$*"; BV_CHECK_FAILED=1; }
+BV_CHECK_FAILED=0
