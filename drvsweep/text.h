@@ -5,9 +5,10 @@
 
 namespace drvsweep {
 
-// Case is ignored for the ASCII letters only. Every text compared with these is ASCII on one
-// side, and a multi-byte character (lead byte 0x81 or above) can equal no ASCII text, so this
-// gives what a multi-byte-aware comparison gives.
+// Case is ignored for the ASCII letters only. Every comparison the library makes has an ASCII
+// side (a constant of its own, or a device's hardware id), and a multi-byte character (lead
+// byte 0x81 or above) equals no ASCII text, so this gives what a multi-byte-aware comparison
+// gives.
 bool EqualsNoCase(const char* a, const char* b);
 // Whether text begins with prefix, over the length of prefix.
 bool BeginsWithNoCase(const char* text, const char* prefix);
