@@ -2,6 +2,7 @@
 // CBvUpdater: the update engine, the one object through which start-up and the dialogs reach
 // the player. Devices, drives and component files keep a pointer to it and reach the
 // configuration, language module, command line, progress sink and error record through it.
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -11,27 +12,16 @@ class CBvBaseToCmdLineProcessor;
 class CBvConfigInfo;
 class CBvErrorRecord;
 class CBvProgress;
-class CBvRecoveryDev;
 class CBvResource;
 class CBvUsbMscDev;
-
-// An owned object whose class the engine's header only forward-declares: the code that
-// creates it supplies the deleter where the class is complete, so the engine destroys it
-// correctly without seeing its definition.
-template <typename T>
-using BvOwnedPtr = std::unique_ptr<T, void (*)(T*)>;
-
-// Takes ownership of a new object; call it where T is complete (where the object is created).
-template <typename T>
-BvOwnedPtr<T> BvOwn(T* object) {
-    return BvOwnedPtr<T>(object, [](T* owned) { delete owned; });
-}
+class CBvVersionInfo;
+class CBvVersionInfoPtrArray;
 
 class CBvUpdater : public CBvBase {
 public:
     // Creates the error record; when that fails the status is ERR_NO_MEMORY.
     explicit CBvUpdater(CBvConfigInfo* config, std::string objectName = "CBvUpdater");
-    // Destroys the error record, the player device and the recovery-mode device, in this order.
+    // Destroys the error record, then the player device.
     ~CBvUpdater() override;
 
     CBvUpdater(const CBvUpdater&) = delete;
@@ -47,15 +37,41 @@ public:
     CBvResource* GetResource() const { return m_resource; }
     CBvProgress* GetProgress() const { return m_progress; }
 
+    // Finds and opens the player in mass-storage mode (the device is created on the first call
+    // and reused by every later one): 0, ERR_FORMAT_NEEDED for a player whose layout must be
+    // rebuilt, or a failure: a component file's status before the search failure before the
+    // version read failure. The upgrade versions are read from the files also without a player.
+    int32_t OpenPlayer();
+    // Gives the player's volume back to the system; component files and versions stay.
+    void ReleasePlayer();
+    // The device's version lists, still owned by it and replaced by the next OpenPlayer.
+    int32_t GetVersionLists(CBvVersionInfoPtrArray*& current, CBvVersionInfoPtrArray*& upgrade) const;
+    // The device's product versions; the result is the device's status (that of the search).
+    int32_t GetProductVersions(CBvVersionInfo*& current, CBvVersionInfo*& upgrade) const;
+    // As read at the last OpenPlayer (0 and ERR_NO_DEVICE before the first).
+    int32_t GetChipRevision(uint16_t& revision) const;
+    // As found at the last OpenPlayer; 0 before the first.
+    wchar_t GetDriveLetter() const;
+    // answer = 1 when the player's drives, as the last OpenPlayer found them, can take the new
+    // firmware without rebuilding the medium. A table that cannot be read again answers 0.
+    // Always returns 0.
+    int32_t CanUpdateWithoutFormat(int32_t& answer);
+
+    // The player device, null until the first OpenPlayer.
+    CBvUsbMscDev* GetDevice() const { return m_device.get(); }
+
+    // Progress reports of the devices, drives and runs; they go nowhere without a sink.
+    void ProgressTask(int code, int total) const;
+    void ProgressIndexedTask(int kind, int total, int index) const;
+    void ProgressStep(int advance) const;
+
 private:
     // Not owned: start-up owns these (the progress sink is the dialog that implements it).
     CBvBaseToCmdLineProcessor* m_commandLine = nullptr;
     CBvResource* m_resource = nullptr;
     CBvConfigInfo* m_config = nullptr;
-    // Owned: the player in mass-storage mode (kept from the first OpenPlayer on) and in
-    // recovery mode (only during a recovery download).
-    BvOwnedPtr<CBvUsbMscDev> m_device{nullptr, nullptr};
-    BvOwnedPtr<CBvRecoveryDev> m_recoveryDevice{nullptr, nullptr};
+    // Owned: the player in mass-storage mode, kept from the first OpenPlayer on.
+    std::unique_ptr<CBvUsbMscDev> m_device;
     CBvProgress* m_progress = nullptr;
     std::unique_ptr<CBvErrorRecord> m_errorRecord;
 };

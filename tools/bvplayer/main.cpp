@@ -7,6 +7,7 @@
 #include "sim/player/clock.h"
 #include "sim/player/player.h"
 #include "tools/bvplayer/component_file.h"
+#include "tools/bvplayer/layout_spec.h"
 #include "tools/bvplayer/player_host.h"
 
 namespace {
@@ -14,7 +15,7 @@ namespace {
 const char kHelp[] =
     "usage: bvplayer COMMAND ...\n"
     "\n"
-    "  new FILE [--capacity SIZE] [--firmware DIR]\n"
+    "  new FILE [--capacity SIZE] [--firmware DIR] [--layout SPEC]\n"
     "      Creates a player image. Its table holds the four system drives (tags 0x50, 0x01,\n"
     "      0x00, 0x02) and a data drive with the rest of the medium, in the order the updater\n"
     "      allocates them: 0x50, data drive, 0x01, 0x00, 0x02 (drive numbers 0 to 4). With\n"
@@ -24,6 +25,15 @@ const char kHelp[] =
     "      have 64 KiB, 256 KiB, 1 MiB and 2 MiB, are erased and carry version 0.0.0. The data\n"
     "      drive is left erased (unformatted). SIZE is a byte count with an optional suffix\n"
     "      K, M, G or T (powers of 1024); the default is 256M.\n"
+    "      --layout SPEC gives the table instead: comma-separated TAG:SIZE items, one per\n"
+    "      drive, in table order (drive numbers 0, 1, ... in that order). TAG is `data` for\n"
+    "      the data drive (tag 0x0A; SIZE `rest` takes what the others leave) or the tag of a\n"
+    "      system drive, 0 to 255 in decimal or 0x hexadecimal (SIZE may be 0). A drive not\n"
+    "      listed is absent from the table; at most 10 drives and one data drive. The player\n"
+    "      rounds each size up to whole sectors (2048 bytes on system drives, 512 on the data\n"
+    "      drive). With --firmware, a listed drive of a component's tag holds that component's\n"
+    "      image and versions (an image larger than its drive is refused).\n"
+    "      Example: --layout 0x50:64K,data:rest,0x01:200000,0x02:2M (no 0x00 drive)\n"
     "  show FILE\n"
     "      Prints the player as `key: value` lines, in this order:\n"
     "        vendor: TEXT            INQUIRY vendor, trailing blanks removed\n"
@@ -70,7 +80,8 @@ const char kHelp[] =
     "after it (times default 1; 0 = every one from the nth on).\n"
     "Example: fail op=0xC1 fn=0x23 drive=2 nth=3 code=0x0501; flip op=0x28 byte=17 bit=3\n"
     "\n"
-    "On an error bvplayer prints one line on stderr, exits 1 and leaves FILE untouched.\n";
+    "On an error bvplayer prints one line on stderr, exits 1 and leaves FILE untouched (new\n"
+    "creates no file).\n";
 
 struct Component {
     const char* file;
@@ -89,30 +100,28 @@ int Fail(const std::string& message) {
     return 1;
 }
 
-bool ParseSize(const std::string& text, uint64_t* size) {
-    if (text.empty() || text[0] < '0' || text[0] > '9') return false;
-    size_t at = 0;
-    uint64_t n = 0;
-    while (at < text.size() && text[at] >= '0' && text[at] <= '9') {
-        const uint64_t digit = static_cast<uint64_t>(text[at++] - '0');
-        if (n > (UINT64_MAX - digit) / 10) return false;
-        n = n * 10 + digit;
-    }
-    int shift = 0;
-    if (at < text.size()) {
-        const char* const units = "KMGT";
-        const char* unit = std::strchr(units, text[at] & ~0x20);
-        if (unit == nullptr || *unit == '\0' || at + 1 != text.size()) return false;
-        shift = 10 * static_cast<int>(unit - units + 1);
-    }
-    if (n > (UINT64_MAX >> shift)) return false;
-    *size = n << shift;
-    return n > 0;
-}
-
 std::string Trimmed(const std::string& text) {
     const size_t end = text.find_last_not_of(' ');
     return end == std::string::npos ? std::string() : text.substr(0, end + 1);
+}
+
+// The default table: the components in allocation order, the data drive in slot 1.
+std::vector<bvplayer::LayoutItem> DefaultLayout(const std::vector<Component>& components,
+                                                const std::vector<bvplayer::ComponentFile>& files, bool withFirmware) {
+    std::vector<bvplayer::LayoutItem> layout;
+    for (size_t i = 0; i < components.size(); ++i) {
+        bvplayer::LayoutItem item;
+        item.text = components[i].file;
+        item.type = 1;
+        item.tag = components[i].tag;
+        item.size = withFirmware ? files[i].image.size() : components[i].defaultSize;
+        layout.push_back(item);
+    }
+    bvplayer::LayoutItem data;
+    data.text = "data";
+    data.tag = kDataTag;
+    layout.insert(layout.begin() + 1, data);
+    return layout;
 }
 
 int New(int argc, char** argv) {
@@ -120,32 +129,34 @@ int New(int argc, char** argv) {
     const std::string path = argv[2];
     uint64_t capacity = 256ull << 20;
     std::string firmwareDir;
+    std::vector<bvplayer::LayoutItem> layout;
+    bool haveLayout = false;
+    std::string error;
     for (int i = 3; i < argc; ++i) {
         const std::string option = argv[i];
         if (i + 1 >= argc) return Fail(option + " needs a value");
         if (option == "--capacity") {
-            if (!ParseSize(argv[++i], &capacity)) return Fail(std::string("bad size '") + argv[i] + "'");
+            if (!bvplayer::ParseByteSize(argv[++i], &capacity) || capacity == 0)
+                return Fail(std::string("bad size '") + argv[i] + "'");
         } else if (option == "--firmware") {
             firmwareDir = argv[++i];
+        } else if (option == "--layout") {
+            if (!bvplayer::ParseLayout(argv[++i], &layout, &error)) return Fail(error);
+            haveLayout = true;
         } else {
             return Fail("unknown option '" + option + "'");
         }
     }
 
-    // The components in allocation order; the data drive goes into slot 1.
     std::vector<Component> components = {kBootManager};
     components.insert(components.end(), std::begin(kOthers), std::end(kOthers));
     std::vector<bvplayer::ComponentFile> files(components.size());
-    std::string error;
     for (size_t i = 0; i < components.size() && !firmwareDir.empty(); ++i)
         if (!bvplayer::ReadComponentFile(firmwareDir + "/" + components[i].file, &files[i], &error)) return Fail(error);
+    if (!haveLayout) layout = DefaultLayout(components, files, !firmwareDir.empty());
 
-    std::vector<bvplayer::TableEntry> layout;
-    for (size_t i = 0; i < components.size(); ++i) {
-        const uint64_t size = firmwareDir.empty() ? components[i].defaultSize : files[i].image.size();
-        layout.push_back(bvplayer::TableEntry{0, 1, components[i].tag, size});
-    }
-    layout.insert(layout.begin() + 1, bvplayer::TableEntry{0, 0, kDataTag, 0});
+    std::vector<bvplayer::TableEntry> entries;
+    for (const auto& item : layout) entries.push_back(bvplayer::TableEntry{0, item.type, item.tag, item.size});
 
     sim::ManualClock clock;
     sim::PlayerConfig config;
@@ -153,13 +164,18 @@ int New(int argc, char** argv) {
     sim::Player player(clock, config);
     bvplayer::PlayerHost host(player);
     std::vector<bvplayer::TableEntry> table;
-    if (!host.EraseMedium(&error) || !host.Allocate(layout, &error) || !host.ReadTable(&table, &error))
+    if (!host.EraseMedium(&error) || !host.Allocate(entries, &error) || !host.ReadTable(&table, &error))
         return Fail(error);
-    for (const auto& entry : table) {
+    // The player numbers its drives in the order they were allocated, so entry i is layout item i.
+    for (size_t e = 0; e < table.size(); ++e) {
+        const bvplayer::TableEntry& entry = table[e];
         if (!host.EraseDrive(entry.number, &error)) return Fail(error);
         if (entry.type != 1 || firmwareDir.empty()) continue;
         for (size_t i = 0; i < components.size(); ++i) {
             if (components[i].tag != entry.tag) continue;
+            if (files[i].image.size() > entry.size)
+                return Fail("layout item '" + layout[e].text + "' cannot hold " + components[i].file + " (" +
+                            std::to_string(files[i].image.size()) + " bytes)");
             if (!host.SetVersion(entry.number, 8, files[i].productVersion, &error) ||
                 !host.SetVersion(entry.number, 7, files[i].componentVersion, &error) ||
                 !host.WriteImage(entry, files[i].image, &error))

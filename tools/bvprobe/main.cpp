@@ -2,9 +2,14 @@
 // search through the transport of that Windows version, then reads what the updater reads
 // when it opens the player.
 //   bvprobe --os xp|2000|98|me PLAYER.img [PLAYER2.img ...]
-// Prints "key: value" lines. No player found: the status on stderr, exit 1. Bad arguments or
-// images: one "bvprobe: ..." line on stderr, exit 2. With BVSIM_TRACE set, the simulated PC
-// traces every command to that file.
+// Prints "key: value" lines. No player found: the status on stderr, exit 1.
+//   bvprobe --engine [--firmware DIR] --os xp|2000|98|me [PLAYER.img ...]
+// Runs the update engine instead, as the dialogs will (engine_probe.h), with the component
+// files of DIR (default: the current directory).
+// Bad arguments or images: one "bvprobe: ..." line on stderr, exit 2. With BVSIM_TRACE set,
+// the simulated PC traces every command to that file.
+#include <unistd.h>
+
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -22,10 +27,13 @@
 #include "device/scsi_nt.h"
 #include "engine/updater.h"
 #include "sim/pc/sim_pc.h"
+#include "tools/bvprobe/engine_probe.h"
 
 namespace {
 
-const char kUsage[] = "usage: bvprobe --os xp|2000|98|me PLAYER.img [PLAYER2.img ...]";
+const char kUsage[] =
+    "usage: bvprobe --os xp|2000|98|me PLAYER.img [PLAYER2.img ...]\n"
+    "       bvprobe --engine [--firmware DIR] --os xp|2000|98|me [PLAYER.img ...]";
 
 int Usage(const std::string& message) {
     std::fprintf(stderr, "bvprobe: %s\n%s\n", message.c_str(), kUsage);
@@ -94,20 +102,43 @@ int main(int argc, char** argv) {
         {"98", sim::OsPreset::kWindows98},
         {"me", sim::OsPreset::kWindowsMe},
     };
-    if (argc < 4 || std::string(argv[1]) != "--os") return Usage("expected --os and at least one player image");
-    const auto preset = presets.find(argv[2]);
-    if (preset == presets.end()) return Usage(std::string("unknown system '") + argv[2] + "'");
+    bool engineRun = false;
+    std::string firmwareDir;
+    std::string system;
+    int first = 1;
+    for (; first < argc && std::string(argv[first]).rfind("--", 0) == 0; ++first) {
+        const std::string option = argv[first];
+        if (option == "--engine") {
+            engineRun = true;
+        } else if ((option == "--os" || option == "--firmware") && first + 1 < argc) {
+            (option == "--os" ? system : firmwareDir) = argv[++first];
+        } else {
+            return Usage("unknown option or missing value '" + option + "'");
+        }
+    }
+    if (system.empty()) return Usage("expected --os");
+    const auto preset = presets.find(system);
+    if (preset == presets.end()) return Usage("unknown system '" + system + "'");
+    if (!firmwareDir.empty() && !engineRun) return Usage("--firmware goes with --engine");
+    if (first == argc && !engineRun) return Usage("expected at least one player image");
 
     sim::ScopedPc scope(preset->second);
-    for (int i = 3; i < argc; ++i) {
+    for (int i = first; i < argc; ++i) {
         // Each player gets the next BIOS drive number, which ASPI and VWIN32 both report.
-        const uint8_t bios = static_cast<uint8_t>(0x81 + (i - 3));
+        const uint8_t bios = static_cast<uint8_t>(0x81 + (i - first));
         sim::DiskSlot slot;
         slot.aspiBiosDrive = bios;
         slot.driveMap.biosDrive = bios;
         sim::Player& player = scope.Pc().AddPlayer(sim::PlayerConfig(), slot);
         std::string error;
         if (!player.Load(argv[i], &error)) return Usage(std::string(argv[i]) + ": " + error);
+    }
+
+    if (engineRun) {
+        // The updater loads its component files from the current directory.
+        if (!firmwareDir.empty() && chdir(firmwareDir.c_str()) != 0)
+            return Usage("cannot enter '" + firmwareDir + "'");
+        return bvprobe::RunEngine();
     }
 
     CBvConfigInfo config;

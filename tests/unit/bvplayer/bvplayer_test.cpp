@@ -137,10 +137,84 @@ TEST_F(BvplayerTool, ErrorsLeaveTheFileUntouched) {
     EXPECT_EQ(ReadText("junk.img"), "not a player");
 }
 
+TEST_F(BvplayerTool, LayoutListsTheDrivesInItsOrder) {
+    const ToolRun made = Bvplayer("new p.img --capacity 8M --layout 0x50:64K,data:rest,0x01:200000,0x02:0,7:1K");
+    ASSERT_EQ(made.status, 0) << made.err;
+    const ToolRun shown = Bvplayer("show p.img");
+    const uint64_t dataSize = (8ull << 20) - 65536 - 200704 - 0 - 2048;
+    EXPECT_NE(shown.out.find("entry 0: number 0 type 1 tag 0x50 size 65536 sector 2048\n"
+                             "entry 1: number 1 type 0 tag 0x0A size " + std::to_string(dataSize) + " sector 512\n"
+                             "entry 2: number 2 type 1 tag 0x01 size 200704 sector 2048\n"
+                             "entry 3: number 3 type 1 tag 0x02 size 0 sector 2048\n"
+                             "entry 4: number 4 type 1 tag 0x07 size 2048 sector 2048\n"
+                             "versions 0x50"),
+              std::string::npos)
+        << shown.out;
+
+    // Without a data drive, and with a data drive of a fixed size.
+    ASSERT_EQ(Bvplayer("new p.img --layout 0x01:4K").status, 0);
+    EXPECT_NE(Bvplayer("show p.img").out.find("entry 0: number 0 type 1 tag 0x01 size 4096 sector 2048\nversions"),
+              std::string::npos);
+    ASSERT_EQ(Bvplayer("new p.img --layout data:1M,0x50:2K").status, 0);
+    EXPECT_NE(Bvplayer("show p.img").out.find("entry 0: number 0 type 0 tag 0x0A size 1048576 sector 512\n"
+                                              "entry 1: number 1 type 1 tag 0x50 size 2048"),
+              std::string::npos);
+}
+
+TEST_F(BvplayerTool, LayoutWithFirmwareFillsTheListedComponentDrives) {
+    const ToolRun made = Bvplayer("new p.img --firmware fw --layout data:rest,0x01:192K,0x50:40000");
+    ASSERT_EQ(made.status, 0) << made.err;
+    const ToolRun shown = Bvplayer("show p.img");
+    EXPECT_NE(shown.out.find("versions 0x01: product 001.002.003 component 002.000.000\n"
+                             "versions 0x50: product 001.002.003 component 004.005.006\n"),
+              std::string::npos)
+        << shown.out;
+    sim::ManualClock clock;
+    sim::Player player(clock);
+    std::string error;
+    ASSERT_TRUE(player.Load("p.img", &error)) << error;
+    Bytes drive(196608);
+    ASSERT_TRUE(player.ReadDrive(1, 0, drive.data(), drive.size()));
+    EXPECT_EQ(Bytes(drive.begin(), drive.begin() + 180000), Image(180000, 2));
+    EXPECT_EQ(Bytes(drive.begin() + 180000, drive.end()), Bytes(196608 - 180000, 0xFF));
+}
+
+TEST_F(BvplayerTool, AMalformedLayoutNamesItsBadItemAndCreatesNoFile) {
+    const struct {
+        const char* spec;
+        const char* item;
+    } cases[] = {
+        {"0x50:64K,,data:rest", "''"},
+        {"0x50:64K,data", "'data'"},
+        {"0x100:1K", "'0x100:1K'"},
+        {"0x50:4K,0xZZ:1", "'0xZZ:1'"},
+        {"data:0", "'data:0'"},
+        {"0x50:rest", "'0x50:rest'"},
+        {"data:rest,0x01:12Q", "'0x01:12Q'"},
+        {"data:rest,0x01:1K,data:1M", "'data:1M'"},
+        {"1:1,2:1,3:1,4:1,5:1,6:1,7:1,8:1,9:1,10:1,11:1", "'11:1'"},
+    };
+    for (const auto& c : cases) {
+        const ToolRun r = Bvplayer(std::string("new p.img --layout '") + c.spec + "'");
+        EXPECT_EQ(r.status, 256) << c.spec;  // exit status 1
+        EXPECT_EQ(r.out, "") << c.spec;
+        EXPECT_EQ(r.err.rfind(std::string("bvplayer: bad layout item ") + c.item + ": ", 0), 0u) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.spec;
+        struct stat st;
+        EXPECT_NE(stat("p.img", &st), 0) << c.spec << ": a file was created";
+    }
+    // An image larger than the drive the layout gives its component is refused as well.
+    const ToolRun small = Bvplayer("new p.img --firmware fw --layout 0x01:64K,data:rest");
+    EXPECT_EQ(small.err, "bvplayer: layout item '0x01:64K' cannot hold usbmsc.sb (180000 bytes)\n");
+    struct stat st;
+    EXPECT_NE(stat("p.img", &st), 0);
+}
+
 TEST_F(BvplayerTool, HelpDocumentsShowAndSpec) {
     const ToolRun help = Bvplayer("--help");
     EXPECT_EQ(help.status, 0);
     for (const char* key : {"entry I: number N type T tag 0xTT size BYTES sector SECTORSIZE", "table: unreadable",
+                            "--layout SPEC", "TAG:SIZE", "rest",
                             "data in use: BYTES", "fail     [op=N]", "unplug   after=N", "media-flag-clear"})
         EXPECT_NE(help.out.find(key), std::string::npos) << key;
 }

@@ -1,6 +1,7 @@
 // bvprobe end to end: player images made on the device's side, the tool run as a program.
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "sim/player/player.h"
+#include "tests/fixtures/player_rig.h"
 #include "tests/fixtures/raw_player.h"
 
 namespace {
@@ -107,6 +109,100 @@ TEST(Bvprobe, NoPlayerIsAFailure) {
 
     EXPECT_EQ(Probe("--os vista " + cleared).exitCode, 2);
     EXPECT_EQ(Probe("--os xp missing.img").exitCode, 2);
+}
+
+// A player with the product's five drives, versions on each system drive: product 0.9.n and
+// component n.9.0 for drive number n.
+std::string MakeStandardImage(const std::string& name, const std::string& plan = "") {
+    sim::ManualClock clock;
+    sim::Player player(clock);
+    EXPECT_TRUE(bvtest::Allocate(player, bvtest::StandardLayout({64 << 10, 256 << 10, 64 << 10, 64 << 10})));
+    for (uint8_t n : {0, 2, 3, 4}) {
+        EXPECT_TRUE(bvtest::SetDriveVersion(player, n, 8, 0, 9, n));
+        EXPECT_TRUE(bvtest::SetDriveVersion(player, n, 7, n, 9, 0));
+    }
+    std::string error;
+    EXPECT_TRUE(player.SetFaultPlan(plan, &error)) << error;
+    EXPECT_TRUE(player.Save(name, &error)) << error;
+    return name;
+}
+
+// The four component files in a folder of their own: product 1.2.i, component i.0.i.
+std::string MakeFirmware(const std::string& dir) {
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const size_t sizes[] = {40000, 180000, 5000, 3000};
+    for (int i = 1; i <= 4; ++i)
+        bvtest::WriteComponentFile(dir + "/" + bvtest::ComponentSet::FileName(i), bvtest::ComponentSet::Product(i),
+                                   bvtest::ComponentSet::Component(i), bvtest::PatternImage(sizes[i - 1], uint8_t(i)));
+    return dir;
+}
+
+const char kUpgradeLines[] =
+    "component 1 Boot Manager: current %s upgrade 001.000.001\n"
+    "component 2 USB Mass Storage: current %s upgrade 002.000.002\n"
+    "component 3 Player: current %s upgrade 003.000.003\n"
+    "component 4 Resource Manager: current %s upgrade 004.000.004\n";
+
+std::string Components(const char* c1, const char* c2, const char* c3, const char* c4) {
+    char text[512];
+    std::snprintf(text, sizeof text, kUpgradeLines, c1, c2, c3, c4);
+    return text;
+}
+
+TEST(Bvprobe, EngineShowsWhatTheDialogsWillShow) {
+    const std::string firmware = MakeFirmware("engine-fw");
+    const std::string image = MakeStandardImage("engine.img");
+    for (const char* os : {"xp", "98"}) {
+        SCOPED_TRACE(os);
+        const ProbeRun run = Probe(std::string("--engine --firmware ") + firmware + " --os " + os + " " + image);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.out, "status: ERR_OK (0)\n"
+                           "drive letter: E\n"
+                           "chip revision: 0x0003\n"
+                           "current product version: 000.009.003\n"
+                           "upgrade product version: 001.002.003\n" +
+                               Components("000.009.000", "002.009.000", "003.009.000", "004.009.000") + "fits: 1\n");
+    }
+}
+
+TEST(Bvprobe, EngineReportsEveryOutcomeOfTheOpen) {
+    const std::string firmware = MakeFirmware("engine-fw");
+    const struct {
+        const char* label;
+        std::string arguments;
+        int exitCode;
+        std::string out;
+    } cases[] = {
+        {"table unreadable", "--os 98 " + MakeStandardImage("unreadable.img", "identity chip=0x0107; table-unreadable"), 0,
+         "status: ERR_FORMAT_NEEDED (-43)\ndrive letter: E\nchip revision: 0x0107\n"
+         "current product version: 000.000.000\nupgrade product version: 001.002.003\n" +
+             Components("000.000.000", "000.000.000", "000.000.000", "000.000.000") + "fits: 0\n"},
+        {"no player", "--os xp", 1,
+         "status: ERR_PLAYER_NOT_FOUND (-22)\ndrive letter: none\nchip revision: 0x0000\n"
+         "current product version: 000.000.000\nupgrade product version: 001.002.003\n" +
+             Components("000.000.000", "000.000.000", "000.000.000", "000.000.000") + "fits: 0\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const ProbeRun run = Probe("--engine --firmware " + firmware + " " + c.arguments);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+        EXPECT_EQ(run.out, c.out);
+    }
+
+    // Component files from the current directory: here there are none.
+    const ProbeRun missing = Probe("--engine --os xp " + MakeStandardImage("engine.img"));
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_EQ(missing.out.substr(0, missing.out.find("drive letter")),
+              "status: ERR_FILE_OPEN (-11)\nfailed component: 1 bootmanager.sb\n");
+
+    for (const char* bad : {"--firmware engine-fw --os xp engine.img", "--engine --firmware no-such-dir --os xp",
+                            "--engine --os vista", "--engine"}) {
+        const ProbeRun run = Probe(bad);
+        EXPECT_EQ(run.exitCode, 2) << bad;
+        EXPECT_EQ(run.out, "") << bad;
+    }
 }
 
 }  // namespace
