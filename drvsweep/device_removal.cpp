@@ -35,7 +35,7 @@ bool ReadIdsForSearch(HardwareIdList& ids, platform::Handle set, std::uint32_t i
         TraceFormat("SetupDiGetDeviceRegistryProperty failed - allocating %d bytes\n",
                     static_cast<int>(required));
         ids.Free();
-        if (required + 64 >= kHardwareIdLimit) return false;
+        if (std::uint64_t{required} + 64 >= kHardwareIdLimit) return false;
         if (!ids.Allocate(required + 64)) {
             Trace("\nAllocation failed\n");
             return false;

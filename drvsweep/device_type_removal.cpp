@@ -67,8 +67,8 @@ bool ReadIds(HardwareIdList& ids, platform::Handle set, std::uint32_t index, boo
             Trace("This thing is hosed\n");
             return false;
         }
+        if (std::uint64_t{required} + 64 >= kHardwareIdLimit) return false;
         const std::uint32_t size = required + 64;
-        if (size >= kHardwareIdLimit) return false;
         TraceFormat("SetupDiGetDeviceRegistryProperty failed - allocating %d bytes\n",
                     static_cast<int>(size));
         if (!ids.Allocate(size)) {

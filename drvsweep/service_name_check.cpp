@@ -5,6 +5,7 @@
 #include "drvsweep/registry_key.h"
 #include "drvsweep/text.h"
 #include "drvsweep/trace.h"
+#include "platform/file_access.h"
 
 using namespace drvsweep;
 
@@ -15,7 +16,7 @@ constexpr char kRecoveryClassKey[] =
 
 std::int32_t CheckNtService(const char* serviceName) {
     platform::ISweepServices& services = platform::Sweep().Services();
-    const platform::Handle manager = services.OpenManager(platform::kGenericReadAccess);
+    const platform::Handle manager = services.OpenManager(platform::kGenericRead);
     Trace("\nOpening Service Manager");
     if (manager == platform::kNullHandle) {
         Trace("\nFailed to open Service Manager\n");

@@ -8,7 +8,6 @@
 namespace platform {
 
 constexpr std::uint32_t kScManagerAllAccess = 0xF003F;
-constexpr std::uint32_t kGenericReadAccess = 0x80000000u;
 constexpr std::uint32_t kServiceAllAccess = 0xF01FF;
 
 constexpr std::uint32_t kServiceFileSystemDriver = 2;

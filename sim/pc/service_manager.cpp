@@ -133,7 +133,7 @@ platform::Handle ServiceManager::OpenManager(std::uint32_t /*access*/) {
     if (!m_nt) return FailHandle(platform::kErrorCallNotImplemented);
     if (m_managerError != 0) return FailHandle(m_managerError);
     m_nextHandle += 4;
-    m_managers[m_nextHandle] = true;
+    m_managers.insert(m_nextHandle);
     return m_nextHandle;
 }
 

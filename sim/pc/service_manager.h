@@ -6,6 +6,7 @@
 // its last handle is closed. The Windows 95 family has no service manager (120).
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 
 #include "platform/sweep_registry.h"
@@ -77,7 +78,7 @@ private:
     bool m_nt;
     uint32_t m_managerError = 0;
     std::map<std::string, Entry> m_services;            // by lower-case name
-    std::map<platform::Handle, bool> m_managers;
+    std::set<platform::Handle> m_managers;
     std::map<platform::Handle, std::string> m_handles;  // service handle -> lower-case name
     platform::Handle m_nextHandle = 0x8000;
 };

@@ -163,6 +163,9 @@ call CopyBvumsInfVIDPIDs 'C:\other.inf' 'C:\plain.txt'
 printf '%%USB\\Generic.DeviceDesc%%=Generic.install,USB\\VID_2E71&PID_4471\r\n\r\n' >"$BV_ARTIFACTS/plain.expected"
 cmp -s "$c/plain.txt" "$BV_ARTIFACTS/plain.expected" && check_pass "CopyBvumsInfVIDPIDs without a Microsoft section writes the player's line" \
   || check_fail "CopyBvumsInfVIDPIDs wrote: $(od -c "$c/plain.txt" | head)"
+call CopyBvumsInfVIDPIDs 'C:\missing.inf' 'C:\missing.txt'
+cmp -s "$c/missing.txt" "$BV_ARTIFACTS/plain.expected" && check_pass "CopyBvumsInfVIDPIDs with an INF that does not open writes the player's line" \
+  || check_fail "CopyBvumsInfVIDPIDs with a missing INF: $(field result) $(od -c "$c/missing.txt" 2>&1 | head -5)"
 call CopyBvumsInfVIDPIDs 'C:\usbstor.inf' 'C:\nofolder\out.txt'
 expect "CopyBvumsInfVIDPIDs returns 0 when the output cannot be opened" result 0
 
