@@ -21,9 +21,9 @@ platform::OsVersion VersionOf(OsPreset preset) {
 namespace {
 
 constexpr OsPreset kAllPresets[] = {
-    OsPreset::kWindows98,    OsPreset::kWindowsMe, OsPreset::kWindowsNt4,
-    OsPreset::kWindows2000,  OsPreset::kWindowsXp, OsPreset::kWindowsVista,
-    OsPreset::kWindows7,     OsPreset::kWindows10, OsPreset::kUnsupported,
+    OsPreset::kWindows98,    OsPreset::kWindowsMe, OsPreset::kWindowsNt4, OsPreset::kWindows2000,
+    OsPreset::kWindowsXp,    OsPreset::kWindowsVista, OsPreset::kWindows7, OsPreset::kWindows10,
+    OsPreset::kUnsupported,
 };
 
 }  // namespace

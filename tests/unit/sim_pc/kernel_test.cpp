@@ -19,10 +19,10 @@ TEST(SimPcSystem, PresetsReportWindowsVersions) {
     };
     const Case cases[] = {
         {OsPreset::kWindows98, 4, 10, 1},    {OsPreset::kWindowsMe, 4, 90, 1},
-        {OsPreset::kWindowsNt4, 4, 0, 2},
         {OsPreset::kWindows2000, 5, 0, 2},   {OsPreset::kWindowsXp, 5, 1, 2},
         {OsPreset::kWindowsVista, 6, 0, 2},  {OsPreset::kWindows7, 6, 1, 2},
         {OsPreset::kWindows10, 10, 0, 2},    {OsPreset::kUnsupported, 4, 50, 1},
+        {OsPreset::kWindowsNt4, 4, 0, 2},
     };
     for (const Case& c : cases) {
         OsPreset named = OsPreset::kWindows98;
