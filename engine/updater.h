@@ -11,6 +11,7 @@
 class CBvBaseToCmdLineProcessor;
 class CBvConfigInfo;
 class CBvErrorRecord;
+class CBvLogWriter;
 class CBvProgress;
 class CBvResource;
 class CBvUsbMscDev;
@@ -30,12 +31,15 @@ public:
     void SetCommandLine(CBvBaseToCmdLineProcessor* commandLine) { m_commandLine = commandLine; }
     void SetResource(CBvResource* resource) { m_resource = resource; }
     void SetProgress(CBvProgress* progress) { m_progress = progress; }
+    // The log, when the log option is given; the runs write their own notes to it.
+    void SetLogWriter(CBvLogWriter* log) { m_log = log; }
 
     CBvConfigInfo* GetConfig() const { return m_config; }
     CBvErrorRecord* GetErrorRecord() const { return m_errorRecord.get(); }
     CBvBaseToCmdLineProcessor* GetCommandLine() const { return m_commandLine; }
     CBvResource* GetResource() const { return m_resource; }
     CBvProgress* GetProgress() const { return m_progress; }
+    CBvLogWriter* GetLogWriter() const { return m_log; }
 
     // Finds and opens the player in mass-storage mode (the device is created on the first call
     // and reused by every later one): 0, ERR_FORMAT_NEEDED for a player whose layout must be
@@ -57,13 +61,26 @@ public:
     // Always returns 0.
     int32_t CanUpdateWithoutFormat(int32_t& answer);
 
+    // The update runs; both expect OpenPlayer just before. Each announces its task count, opens
+    // and locks the player's volume and, once it is locked, ends unlocked and closed whatever
+    // happened in between. A failed lock is returned as it is, with nothing more done.
+    // Rewrites and verifies every component in its drive; the data drive stays as it is.
+    int32_t UpdateKeepData();
+    // Erases the whole medium, allocates the layout the new firmware wants, rewrites and
+    // verifies every component and formats the data drive. On Windows 95 and 98 the chip is
+    // reset afterwards, also after a failure, which then stays the run's result.
+    int32_t UpdateWithFormat();
+
     // The player device, null until the first OpenPlayer.
     CBvUsbMscDev* GetDevice() const { return m_device.get(); }
 
     // Progress reports of the devices, drives and runs; they go nowhere without a sink.
+    void ProgressTotalTasks(int count) const;
     void ProgressTask(int code, int total) const;
     void ProgressIndexedTask(int kind, int total, int index) const;
     void ProgressStep(int advance) const;
+    // A line for the log; nothing without one.
+    void LogLine(const std::wstring& text) const;
 
 private:
     // Not owned: start-up owns these (the progress sink is the dialog that implements it).
@@ -74,4 +91,5 @@ private:
     std::unique_ptr<CBvUsbMscDev> m_device;
     CBvProgress* m_progress = nullptr;
     std::unique_ptr<CBvErrorRecord> m_errorRecord;
+    CBvLogWriter* m_log = nullptr;  // not owned: the application's log file
 };
