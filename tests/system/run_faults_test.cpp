@@ -284,6 +284,35 @@ TEST(FormatFaults, EveryFailurePastTheLockEndsUnlockedAndClosed) {
     }
 }
 
+// A data drive too small for any FAT volume is refused with the layout's status, not formatted
+// in part, and the volume is given back.
+TEST(FormatFaults, ADataDriveTooSmallToFormatIsRefused) {
+    for (sim::OsPreset preset : {sim::OsPreset::kWindowsXp, sim::OsPreset::kWindows98}) {
+        SCOPED_TRACE(sim::PresetName(preset));
+        // The images take all but 16 KiB of the medium: 32 sectors for the data drive.
+        uint64_t systemBytes = 0;
+        for (size_t size : kImageSizes) systemBytes += (size + kSystemSectorSize - 1) / kSystemSectorSize * kSystemSectorSize;
+        RunRig rig(preset, systemBytes + 16 * K);
+        ASSERT_TRUE(Allocate(rig.player, StandardLayout({64 * K, 8 * K, 8 * K, 8 * K})));
+        ASSERT_EQ(rig.engine.OpenPlayer(), ERR_OK);
+        const size_t handles = rig.HandlesBesideTheTransport();
+        const size_t start = rig.trace.Commands().size();
+        rig.progress.events.clear();
+
+        const int32_t status = rig.engine.UpdateWithFormat();
+
+        EXPECT_TRUE(status == ERR_FAT_TYPE || status == ERR_CHS) << status;
+        EXPECT_EQ(rig.Drive(0, 0x0A).sizeBytes, 16 * K);
+        const std::vector<TracedCommand> commands = rig.trace.Commands();
+        EXPECT_EQ(FirstOf(commands, start, 0x2A, 0), commands.size()) << "a sector of the data drive was written";
+        if (preset == sim::OsPreset::kWindowsXp) {
+            EXPECT_EQ(rig.scope.Pc().OpenHandleCount(), handles);
+            const std::vector<int> codes = TaskCodes(rig.progress.events);
+            EXPECT_EQ(std::vector<int>(codes.end() - 3, codes.end()), (std::vector<int>{28, 45, 46}));
+        }
+    }
+}
+
 // Windows 98 resets the chip after the rebuild whatever happened; a failed rebuild stays the
 // result even when the reset succeeds, and a failed reset after a good rebuild is the result.
 TEST(FormatFaults, OnWindows98TheResetFollowsAFailedRebuildWithoutHidingIt) {

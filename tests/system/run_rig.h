@@ -104,14 +104,15 @@ inline std::vector<int> TaskCodes(const std::vector<Event>& events) {
 }
 
 struct RunRig : PlayerRig {
-    static sim::PlayerConfig Config(uint64_t capacity) {
+    static sim::PlayerConfig Config(uint64_t capacity, uint32_t dataSectorSize) {
         sim::PlayerConfig config;
         config.capacityBytes = capacity;
+        config.dataSectorSize = dataSectorSize;
         return config;
     }
 
-    RunRig(sim::OsPreset preset, uint64_t capacity = 32 * M)
-        : PlayerRig(preset, TestName("run"), Config(capacity)) {
+    RunRig(sim::OsPreset preset, uint64_t capacity = 32 * M, uint32_t dataSectorSize = 512)
+        : PlayerRig(preset, TestName("run"), Config(capacity, dataSectorSize)) {
         files.Write(kImageSizes);
     }
 
@@ -145,13 +146,13 @@ struct RunRig : PlayerRig {
     // the end of the data drive.
     void FillDataDrive() {
         const sim::DriveView data = Drive(0, 0x0A);
-        const uint32_t last = static_cast<uint32_t>(data.sizeBytes / 512 - 1);
+        const uint32_t last = static_cast<uint32_t>(data.sizeBytes / data.sectorSize - 1);
         for (uint32_t lba : {0u, 1u, 63u, last / 2, last}) {
-            std::vector<uint8_t> sector(512, static_cast<uint8_t>(lba * 13 + 1));
+            std::vector<uint8_t> sector(data.sectorSize, static_cast<uint8_t>(lba * 13 + 1));
             const auto result = RawCommand(player,
                                            {0x2A, 0, uint8_t(lba >> 24), uint8_t(lba >> 16), uint8_t(lba >> 8),
                                             uint8_t(lba), 0, 0, 1, 0},
-                                           sim::DataDirection::Out, sector.data(), 512);
+                                           sim::DataDirection::Out, sector.data(), data.sectorSize);
             ASSERT_EQ(result.outcome, sim::ScsiOutcome::Good);
         }
     }

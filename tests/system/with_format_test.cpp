@@ -145,6 +145,20 @@ TEST_P(WithFormat, APlayerWhoseTableWasUnreadableIsRebuilt) {
     EXPECT_EQ(fatType, "FAT32");
 }
 
+TEST_P(WithFormat, FormatsADataDriveOfLargerSectors) {
+    for (uint32_t sectorSize : {2048u, 4096u}) {
+        SCOPED_TRACE(sectorSize);
+        RunRig rig(GetParam(), 64 * M, sectorSize);
+        rig.PrepareOldPlayer(kRoomyDrives);
+        ASSERT_EQ(rig.engine.OpenPlayer(), ERR_OK);
+        EXPECT_EQ(rig.engine.UpdateWithFormat(), ERR_OK);
+        std::string fatType;
+        for (const std::string& failure : rig.JudgeExportedDataDrive(&fatType)) ADD_FAILURE() << failure;
+        // 64 MiB in sectors this large are too few for FAT32's clusters.
+        EXPECT_EQ(fatType, "FAT16");
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Systems, WithFormat,
                          ::testing::Values(sim::OsPreset::kWindowsXp, sim::OsPreset::kWindows2000,
                                            sim::OsPreset::kWindows98, sim::OsPreset::kWindowsMe),
