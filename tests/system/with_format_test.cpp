@@ -3,6 +3,9 @@
 // judges accept it, the FAT16 option, a 32 GiB player, a player whose table was unreadable.
 #include <gtest/gtest.h>
 
+#include "platform/control_codes.h"
+#include "tests/fixtures/table_scsi_device.h"
+#include "tests/fixtures/watched_platform.h"
 #include "tests/system/run_rig.h"
 
 using namespace bvtest;
@@ -157,6 +160,68 @@ TEST_P(WithFormat, FormatsADataDriveOfLargerSectors) {
         // 64 MiB in sectors this large are too few for FAT32's clusters.
         EXPECT_EQ(fatType, "FAT16");
     }
+}
+
+// The disk as the format prepares and writes it, watched from the PC's side. A data drive of
+// 250007 sectors has 5 sectors beyond its geometry (34 x 129 x 57), so their write shows.
+TEST_P(WithFormat, PreparesAndWritesTheDiskAsTheWindowsKindNeeds) {
+    uint64_t systemBytes = 0;
+    for (uint64_t size : WantedSizes()) systemBytes += size;
+    RunRig rig(GetParam(), systemBytes + 250007ull * 512);
+    rig.PrepareOldPlayer(kTooSmallDrives);
+    // Watched from before the transport exists, so that the ASPI manager it loads is watched too.
+    WatchedPlatform watched(rig.scope.Pc());
+    ASSERT_EQ(rig.engine.OpenPlayer(), ERR_OK);
+    const size_t start = rig.trace.Commands().size();
+    watched.opened.clear();
+    watched.controlCodes.clear();
+    watched.vwin32Blocks.clear();
+
+    ASSERT_EQ(rig.engine.UpdateWithFormat(), ERR_OK);
+
+    // The format's sector writes by disk sector: master boot record, hidden track, the 5 sectors
+    // beyond the geometry (NT: before the volume, on the physical drive), the boot sector at 57.
+    std::vector<uint64_t> firstWrites;
+    const std::vector<TracedCommand> commands = rig.trace.Commands();
+    for (size_t i = start; i < commands.size(); ++i) {
+        if (commands[i].cdb[0] != 0x2A) continue;
+        const uint64_t lba = commands[i].Be(2, 4);
+        if (lba == 1 || lba == 57 || lba == 250002) firstWrites.push_back(lba);
+    }
+    ASSERT_FALSE(firstWrites.empty());
+    if (IsNt(GetParam())) {
+        EXPECT_EQ(std::vector<uint64_t>(firstWrites.begin(), firstWrites.begin() + 3), (std::vector<uint64_t>{1, 250002, 57}));
+        // The volume is handed back and the physical drive taken, its layout rewritten; then
+        // the volume again, which now starts at the partition; finally it is dismounted.
+        std::vector<uint32_t> codes;
+        for (uint32_t code : watched.controlCodes)
+            if (code != platform::kIoctlScsiPassThrough) codes.push_back(code);
+        EXPECT_EQ(codes, (std::vector<uint32_t>{platform::kFsctlLockVolume, platform::kFsctlUnlockVolume,
+                                                platform::kFsctlLockVolume, platform::kIoctlDiskGetDriveGeometry,
+                                                platform::kIoctlDiskDeleteDriveLayout,
+                                                platform::kIoctlDiskSetDriveLayout, platform::kFsctlUnlockVolume,
+                                                platform::kFsctlLockVolume, platform::kFsctlDismountVolume,
+                                                platform::kFsctlUnlockVolume}));
+        EXPECT_EQ(watched.opened, (std::vector<std::wstring>{L"\\\\.\\PhysicalDrive0", L"\\\\.\\PhysicalDrive1",
+                                                              L"\\\\.\\E:"}));
+    } else {
+        EXPECT_EQ(std::vector<uint64_t>(firstWrites.begin(), firstWrites.begin() + 2), (std::vector<uint64_t>{1, 57}));
+        EXPECT_EQ(firstWrites.back(), 250002u) << "the sectors beyond the geometry come last";
+        // VWIN32 (440Dh): the run's lock, the format's lock with permission 4, its release,
+        // then the run's unlock, every one of the logical volume by its drive letter (E = 5).
+        std::vector<std::string> requests;
+        for (const Bytes& block : watched.vwin32Blocks) {
+            const uint32_t minor = Le32(block, 8) & 0xFF;
+            if (minor != 0x4A && minor != 0x6A) continue;
+            EXPECT_EQ(Le32(block, 0), 5u);
+            requests.push_back((minor == 0x4A ? "lock " : "unlock ") + std::to_string(Le32(block, 4)));
+        }
+        ASSERT_GE(requests.size(), 3u);
+        EXPECT_EQ(std::vector<std::string>(requests.begin(), requests.begin() + 3),
+                  (std::vector<std::string>{"lock 0", "lock 4", "unlock 0"}));
+    }
+    std::string fatType;
+    for (const std::string& failure : rig.JudgeExportedDataDrive(&fatType)) ADD_FAILURE() << failure;
 }
 
 INSTANTIATE_TEST_SUITE_P(Systems, WithFormat,
