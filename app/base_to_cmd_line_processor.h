@@ -1,7 +1,8 @@
 #pragma once
-// CBvBaseToCmdLineProcessor: the command line as the engine and the formatter see it. The
-// processor that parses the real command line derives from it; without one, nothing is asked for.
+// CBvBaseToCmdLineProcessor: what the formatter asks of the command line (FAT16 or not),
+// without depending on the processor itself.
 #include <string>
+#include <utility>
 
 #include "app/base.h"
 
@@ -10,6 +11,5 @@ public:
     explicit CBvBaseToCmdLineProcessor(std::string objectName = "CBvBaseToCmdLineProcessor")
         : CBvBase(std::move(objectName)) {}
 
-    // Whether the data drive is to be formatted FAT16 whatever its size.
     virtual bool IsFat16Requested() const { return false; }
 };
