@@ -1,6 +1,6 @@
 #include "drives/formatter.h"
 
-#include <new>
+#include <string>
 
 #include "app/base_to_cmd_line_processor.h"
 #include "app/os_class.h"
@@ -8,6 +8,8 @@
 #include "drives/data_drive.h"
 #include "drives/disk.h"
 #include "drives/fat_layout_writer.h"
+#include "drives/fat_parameters.h"
+#include "drives/fat_type.h"
 #include "drives/sector_sink.h"
 #include "engine/updater.h"
 #include "firmware/byte_array.h"
@@ -96,7 +98,7 @@ int32_t CBvFormatter::Format(int32_t tableInvalid, const uint8_t* label, uint32_
     CBvDisk disk(totalSectors, m_sectorSize, label, labelLength, fat16Requested ? 1 : 0, "CBvDisk");
     Step();
     if (disk.GetStatus() != ERR_OK) return disk.GetStatus();
-    if (fat16Requested && disk.GetFatType() != BV_FAT16) NoteFatType(disk);
+    if (disk.GetFatChoice().change != BvFatTypeChange::None) NoteFatType(disk);
 
     status = PrepareDisk(osClass, tableInvalid, disk);
     if (status != ERR_OK) return status;
@@ -134,6 +136,10 @@ int32_t CBvFormatter::PrepareDisk(int32_t osClass, int32_t tableInvalid, const C
 
 void CBvFormatter::NoteFatType(const CBvDisk& disk) const {
     if (!m_engine) return;
-    m_engine->LogLine(disk.GetFatType() == BV_FAT32 ? L"FAT16 was asked for; the data drive was formatted FAT32"
-                                                    : L"FAT16 was asked for; the data drive was formatted FAT12");
+    // For example "Data drive formatted FAT32 (FAT16 not taken: more than 65524 clusters even
+    // of 32 KiB)". The reason is the layout's own ASCII text.
+    const std::string reason = BvDescribeFatChoice(disk.GetFatChoice());
+    const std::string line =
+        std::string("Data drive formatted ") + BvFatTypeFactsOf(disk.GetFatType()).name + " (" + reason + ")";
+    m_engine->LogLine(std::wstring(line.begin(), line.end()));
 }

@@ -37,7 +37,8 @@ private:
     // Windows 2000/XP: hand the volume back and take the whole physical disk, with its
     // partition table rewritten to the new partition. Windows 95 family: the format lock.
     int32_t PrepareDisk(int32_t osClass, int32_t tableInvalid, const CBvDisk& disk);
-    // The FAT16 option could not be honoured: the log says what was written and why.
+    // The FAT16 option, or the rule by the disk's size, asked for a type that could not be
+    // written: the log says which type was written and why.
     void NoteFatType(const CBvDisk& disk) const;
     void Step() const;
 

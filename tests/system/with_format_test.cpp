@@ -152,13 +152,17 @@ TEST_P(WithFormat, FormatsADataDriveOfLargerSectors) {
     for (uint32_t sectorSize : {2048u, 4096u}) {
         SCOPED_TRACE(sectorSize);
         RunRig rig(GetParam(), 64 * M, sectorSize);
+        RecordingLog log;
+        rig.engine.SetLogWriter(&log);
         rig.PrepareOldPlayer(kRoomyDrives);
         ASSERT_EQ(rig.engine.OpenPlayer(), ERR_OK);
         EXPECT_EQ(rig.engine.UpdateWithFormat(), ERR_OK);
         std::string fatType;
         for (const std::string& failure : rig.JudgeExportedDataDrive(&fatType)) ADD_FAILURE() << failure;
-        // 64 MiB in sectors this large are too few for FAT32's clusters.
+        // 64 MiB in sectors this large are too few for FAT32's clusters; the log says so.
         EXPECT_EQ(fatType, "FAT16");
+        EXPECT_EQ(log.lines, (std::vector<std::wstring>{
+                                 L"Data drive formatted FAT16 (FAT32 not taken: fewer than 65525 clusters even of 1 sector)"}));
     }
 }
 
@@ -287,8 +291,8 @@ TEST(WithFormatLarge, AFat16OptionThatCannotBeHonouredIsLogged) {
     for (const std::string& failure : judge.Judge()) ADD_FAILURE() << failure;
     EXPECT_EQ(judge.FatType(), "FAT32");
     std::remove(image.c_str());
-    ASSERT_EQ(log.lines.size(), 1u);
-    EXPECT_NE(log.lines[0].find(L"FAT32"), std::wstring::npos) << std::string(log.lines[0].begin(), log.lines[0].end());
+    EXPECT_EQ(log.lines, (std::vector<std::wstring>{
+                             L"Data drive formatted FAT32 (FAT16 not taken: more than 65524 clusters even of 32 KiB)"}));
 }
 
 }  // namespace
