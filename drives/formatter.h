@@ -30,9 +30,6 @@ public:
     // leaves the disk partly written; the caller unlocks and closes the volume afterwards.
     int32_t Format(int32_t tableInvalid, const uint8_t* label, uint32_t labelLength);
 
-    // Bytes per sector of the data drive, as the format found them; 0 before.
-    uint32_t GetSectorSize() const { return m_sectorSize; }
-
 private:
     // Windows 2000/XP: hand the volume back and take the whole physical disk, with its
     // partition table rewritten to the new partition. Windows 95 family: the format lock.

@@ -39,7 +39,6 @@ public:
     CBvBaseToCmdLineProcessor* GetCommandLine() const { return m_commandLine; }
     CBvResource* GetResource() const { return m_resource; }
     CBvProgress* GetProgress() const { return m_progress; }
-    CBvLogWriter* GetLogWriter() const { return m_log; }
 
     // Finds and opens the player in mass-storage mode (the device is created on the first call
     // and reused by every later one): 0, ERR_FORMAT_NEEDED for a player whose layout must be
@@ -62,8 +61,9 @@ public:
     int32_t CanUpdateWithoutFormat(int32_t& answer);
 
     // The update runs; both expect OpenPlayer just before. Each announces its task count, opens
-    // and locks the player's volume and, once it is locked, ends unlocked and closed whatever
-    // happened in between. A failed lock is returned as it is, with nothing more done.
+    // and locks the player's volume and, once it is locked, unlocks and closes it whatever
+    // happened in between (an unlock the system refuses leaves it open, unseen: the run's
+    // result is that of its main part). A failed lock is returned as it is, nothing more done.
     // Rewrites and verifies every component in its drive; the data drive stays as it is.
     int32_t UpdateKeepData();
     // Erases the whole medium, allocates the layout the new firmware wants, rewrites and
