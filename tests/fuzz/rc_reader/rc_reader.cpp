@@ -1,8 +1,10 @@
-// The .rc reader of the build-time string table generator against any text. It must accept or
-// refuse with "file:line: reason", hand out UTF-16 that encodes back to the UTF-8 it read, keep
-// every (language, id) once; its table writer must take whatever the reader accepted and
-// write each text as a literal that reads back to the same text.
-// The UTF-8 decoder also meets the whole input alone.
+// The .rc reader of the build-time generator (string tables and dialog templates) against any
+// text. It must accept or refuse with "file:line: reason", hand out UTF-16 that encodes back to
+// the UTF-8 it read and keep every (language, id) once; its table writers must take whatever the
+// reader accepted and write C++ source that holds each text as a literal reading back to the
+// same text, and each control class as a plain literal. The UTF-8 decoder also meets the whole
+// input alone.
+#include <algorithm>
 #include <cstdint>
 #include <set>
 #include <sstream>
@@ -75,6 +77,14 @@ std::u16string FromLiteral(const std::string& literal) {
     return text;
 }
 
+// A text as the reader hands it out: UTF-16 that encodes back to UTF-8 and reads back from
+// the writer's literal.
+void CheckText(const std::u16string& text) {
+    std::u16string again;
+    BV_FUZZ_CHECK(rcgen::Utf8ToUtf16(ToUtf8(text), again) && again == text);
+    BV_FUZZ_CHECK(FromLiteral(rcgen::Utf16Literal(text)) == text);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -83,24 +93,37 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::u16string decoded;
     if (rcgen::Utf8ToUtf16(source, decoded)) BV_FUZZ_CHECK(ToUtf8(decoded) == source);
 
-    std::vector<rcgen::RcString> strings;
+    rcgen::RcFile file;
     std::string error;
-    if (!rcgen::ReadStringTables(source, "fuzz.rc", strings, error)) {
+    if (!rcgen::ReadRcFile(source, "fuzz.rc", file, error)) {
         BV_FUZZ_CHECK(error.rfind("fuzz.rc:", 0) == 0);
         return 0;
     }
     BV_FUZZ_CHECK(error.empty());
     std::set<std::pair<uint16_t, uint16_t>> seen;
-    for (const rcgen::RcString& s : strings) {
+    for (const rcgen::RcString& s : file.strings) {
         BV_FUZZ_CHECK(seen.insert({s.langId, s.id}).second);
-        std::u16string again;
-        BV_FUZZ_CHECK(rcgen::Utf8ToUtf16(ToUtf8(s.text), again) && again == s.text);
-        BV_FUZZ_CHECK(FromLiteral(rcgen::Utf16Literal(s.text)) == s.text);
+        CheckText(s.text);
+    }
+    seen.clear();
+    for (const rcgen::RcDialog& dialog : file.dialogs) {
+        BV_FUZZ_CHECK(seen.insert({dialog.langId, dialog.id}).second);
+        BV_FUZZ_CHECK(!dialog.controls.empty());
+        CheckText(dialog.caption);
+        CheckText(dialog.font);
+        for (const rcgen::RcControl& control : dialog.controls) {
+            CheckText(control.text);
+            // Written between quotes as it stands.
+            BV_FUZZ_CHECK(std::all_of(control.className.begin(), control.className.end(), [](char c) {
+                return c >= 0x20 && c < 0x7F && c != '"' && c != '\\';
+            }));
+        }
     }
 
     // The generated source is plain ASCII whatever the texts hold.
     std::ostringstream out;
-    rcgen::WriteTables(out, {"BvUpdaterApp.exe", strings}, {{"bvmp0409.dll", strings}});
+    rcgen::WriteTables(out, {"BvUpdaterApp.exe", file.strings}, {{"bvmp0409.dll", file.strings}});
+    rcgen::WriteDialogTables(out, file.dialogs);
     for (const char c : out.str()) BV_FUZZ_CHECK(static_cast<unsigned char>(c) < 0x80);
     return 0;
 }
