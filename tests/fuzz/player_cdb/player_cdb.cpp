@@ -4,7 +4,8 @@
 //
 // Input: a configuration byte, an optional fault plan, then steps until the input ends:
 //   byte 0:  capacity and sector sizes (bits 0-1, 2-3, 4-5 pick from small tables)
-//   byte 1:  bit 0 set: a plan follows as a counted text (one length byte, then the text)
+//   byte 1:  bit 0 set: a plan follows as a counted text (one length byte, then the text); one
+//            that parses must parse back from its canonical text
 //   step:    one byte choosing the kind, then its fields:
 //     command (kinds 0-4): CDB length (1 byte), the CDB, direction and buffer flags (1 byte:
 //              bits 0-1 none/in/out, bit 5 large transfer, bit 6 no CDB buffer, bit 7 no data
@@ -39,7 +40,9 @@ sim::PlayerConfig Config(uint8_t choice) {
     return config;
 }
 
-void CheckResult(const sim::ScsiResult& result, const sim::ScsiRequest& request, const std::vector<uint8_t>& buffer) {
+// `planned`: a fault plan is set, which may declare any device code, 0 included.
+void CheckResult(const sim::ScsiResult& result, const sim::ScsiRequest& request, const std::vector<uint8_t>& buffer,
+                 bool planned) {
     const bool dataIn = request.direction == sim::DataDirection::In && request.dataIn != nullptr;
     switch (result.outcome) {
         case sim::ScsiOutcome::Good:
@@ -51,7 +54,7 @@ void CheckResult(const sim::ScsiResult& result, const sim::ScsiRequest& request,
             BV_FUZZ_CHECK(result.sense[0] == 0x70 && result.sense[7] == sim::kSenseLength - 8);
             const uint8_t key = result.SenseKey();
             BV_FUZZ_CHECK(key == 2 || key == 3 || key == 5 || key == 9);
-            if (key == 9) BV_FUZZ_CHECK(result.SenseCode() != 0);
+            if (key == 9 && !planned) BV_FUZZ_CHECK(result.SenseCode() != 0);
             break;
         }
         case sim::ScsiOutcome::DeviceGone:
@@ -67,8 +70,8 @@ void CheckResult(const sim::ScsiResult& result, const sim::ScsiRequest& request,
 
 class Session {
 public:
-    Session(bvfuzz::InputReader& input, sim::Player& player, sim::ManualClock& clock)
-        : m_input(input), m_player(player), m_clock(clock) {}
+    Session(bvfuzz::InputReader& input, sim::Player& player, sim::ManualClock& clock, bool planned)
+        : m_input(input), m_player(player), m_clock(clock), m_planned(planned) {}
 
     void Step() {
         const uint8_t kind = m_input.U8() % 8;
@@ -105,7 +108,7 @@ private:
         const std::vector<uint8_t> cdbBefore = cdb;
         const std::vector<uint8_t> outBefore = out;
         const sim::ScsiResult result = m_player.Execute(request);
-        CheckResult(result, request, in);
+        CheckResult(result, request, in, m_planned);
         // The host's CDB and data-out bytes are the host's.
         BV_FUZZ_CHECK(cdb == cdbBefore && out == outBefore);
         m_clock.AdvanceMs(result.durationMs);  // as the simulated PC does
@@ -138,6 +141,7 @@ private:
     bvfuzz::InputReader& m_input;
     sim::Player& m_player;
     sim::ManualClock& m_clock;
+    bool m_planned;
     bool m_unplugged = false;
     uint64_t m_written = 0;
 };
@@ -148,11 +152,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bvfuzz::InputReader input(data, size);
     sim::ManualClock clock;
     sim::Player player(clock, Config(input.U8()));
+    bool planned = false;
     if (input.U8() & 1) {
         const std::vector<uint8_t> plan = input.Counted();
-        player.SetFaultPlan(std::string(plan.begin(), plan.end()), nullptr);
+        planned = player.SetFaultPlan(std::string(plan.begin(), plan.end()), nullptr);
+        // A plan's canonical text parses back to the same plan.
+        sim::Player again(clock);
+        if (planned) BV_FUZZ_CHECK(again.SetFaultPlan(player.FaultPlanText(), nullptr) &&
+                                   again.FaultPlanText() == player.FaultPlanText());
     }
-    Session session(input, player, clock);
+    Session session(input, player, clock, planned);
     while (!input.Empty() && !session.Spent()) session.Step();
     return 0;
 }
