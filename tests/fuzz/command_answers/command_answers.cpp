@@ -73,7 +73,7 @@ public:
     explicit Run(bvfuzz::InputReader& input) : m_input(input) {}
 
     // Delivers the answer; false when the command got none (refused, or the transport failed).
-    // `received` is then what the command holds.
+    // Received() is then the answer as the command must hold it.
     bool Deliver(CBvScsiCommand& command) {
         const uint8_t mode = m_input.U8();
         const Bytes answer = m_input.Rest();
