@@ -3,6 +3,7 @@
 #include <new>
 
 #include "app/error_record.h"
+#include "device/recovery_dev.h"
 #include "device/usb_msc_dev.h"
 #include "ui/progress.h"
 
@@ -15,6 +16,7 @@ CBvUpdater::CBvUpdater(CBvConfigInfo* config, std::string objectName)
 CBvUpdater::~CBvUpdater() {
     m_errorRecord.reset();
     m_device.reset();
+    m_recoveryDevice.reset();
 }
 
 int32_t CBvUpdater::OpenPlayer() {

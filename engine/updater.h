@@ -12,6 +12,7 @@ class CBvBaseToCmdLineProcessor;
 class CBvConfigInfo;
 class CBvErrorRecord;
 class CBvProgress;
+class CBvRecoveryDev;
 class CBvResource;
 class CBvUsbMscDev;
 class CBvVersionInfo;
@@ -21,7 +22,7 @@ class CBvUpdater : public CBvBase {
 public:
     // Creates the error record; when that fails the status is ERR_NO_MEMORY.
     explicit CBvUpdater(CBvConfigInfo* config, std::string objectName = "CBvUpdater");
-    // Destroys the error record, then the player device.
+    // Destroys the error record, then the player device, then the recovery device.
     ~CBvUpdater() override;
 
     CBvUpdater(const CBvUpdater&) = delete;
@@ -57,8 +58,17 @@ public:
     // Always returns 0.
     int32_t CanUpdateWithoutFormat(int32_t& answer);
 
+    // Finds the player in recovery mode: creates the recovery device if there is none
+    // (ERR_NO_MEMORY when it cannot be) and returns its Open.
+    int32_t OpenRecoveryPlayer();
+    // Sends the recovery image with that sink, then destroys the recovery device whatever the
+    // outcome; the download's status (ERR_NO_DEVICE without an OpenRecoveryPlayer before).
+    int32_t RecoveryDownload(CBvProgress& progress);
+
     // The player device, null until the first OpenPlayer.
     CBvUsbMscDev* GetDevice() const { return m_device.get(); }
+    // The recovery device, from OpenRecoveryPlayer to the end of RecoveryDownload.
+    CBvRecoveryDev* GetRecoveryDevice() const { return m_recoveryDevice.get(); }
 
     // Progress reports of the devices, drives and runs; they go nowhere without a sink.
     void ProgressTask(int code, int total) const;
@@ -72,6 +82,8 @@ private:
     CBvConfigInfo* m_config = nullptr;
     // Owned: the player in mass-storage mode, kept from the first OpenPlayer on.
     std::unique_ptr<CBvUsbMscDev> m_device;
+    // Owned: the player in recovery mode, from OpenRecoveryPlayer to the end of RecoveryDownload.
+    std::unique_ptr<CBvRecoveryDev> m_recoveryDevice;
     CBvProgress* m_progress = nullptr;
     std::unique_ptr<CBvErrorRecord> m_errorRecord;
 };
