@@ -81,19 +81,25 @@ bool CBvScsi_9x::DosIoctlEitherCategory(uint32_t drive, uint32_t edx, uint8_t mi
            DosIoctl(drive, edx, static_cast<uint16_t>(kCategoryDisk << 8 | minor));
 }
 
-// Lock level 0 in BH; BL the drive (A is 1).
-int32_t CBvScsi_9x::VolumeRequest(uint32_t permissions, uint8_t minor, int32_t failure) {
-    return DosIoctlEitherCategory(DriveNumber(), permissions, minor) ? ERR_OK : failure;
+// Lock level 0 in BH; BL the drive (A is 1) for a logical request, the BIOS drive number for a
+// physical one. A drive number in its place would name a floppy unit, so without a BIOS drive
+// number nothing is sent.
+int32_t CBvScsi_9x::VolumeRequest(bool physical, uint32_t permissions, uint8_t minor, int32_t failure) {
+    if (physical && !IsHardDiskUnit(m_biosDrive)) return failure;
+    const uint32_t drive = physical ? m_biosDrive : DriveNumber();
+    return DosIoctlEitherCategory(drive, permissions, minor) ? ERR_OK : failure;
 }
 
-int32_t CBvScsi_9x::Lock(bool physical) { return VolumeRequest(0, physical ? kLockPhysical : kLockLogical, ERR_LOCK); }
+int32_t CBvScsi_9x::Lock(bool physical) {
+    return VolumeRequest(physical, 0, physical ? kLockPhysical : kLockLogical, ERR_LOCK);
+}
 
 int32_t CBvScsi_9x::LockForFormat(bool physical) {
-    return VolumeRequest(kFormatPermission, physical ? kLockPhysical : kLockLogical, ERR_LOCK);
+    return VolumeRequest(physical, kFormatPermission, physical ? kLockPhysical : kLockLogical, ERR_LOCK);
 }
 
 int32_t CBvScsi_9x::Unlock(bool physical) {
-    return VolumeRequest(0, physical ? kUnlockPhysical : kUnlockLogical, ERR_UNLOCK);
+    return VolumeRequest(physical, 0, physical ? kUnlockPhysical : kUnlockLogical, ERR_UNLOCK);
 }
 
 int32_t CBvScsi_9x::Release(bool physical) { return Unlock(physical); }

@@ -11,6 +11,7 @@
 class CBvScsi_9x : public CBvScsiDevice {
 public:
     static constexpr uint8_t kNoHostAdapter = 0xFF;
+    static constexpr uint8_t kNoBiosDrive = 0xFF;  // ASPI's and VWIN32's "no BIOS drive number"
     static constexpr uint32_t kDriveMapInfoSize = 16;
     using DriveMapInfo = uint8_t[kDriveMapInfoSize];
 
@@ -20,6 +21,8 @@ public:
     ~CBvScsi_9x() override;
 
     int32_t Open() override;
+    // Logical requests name the drive letter; physical ones the player's BIOS drive number,
+    // which the player search learned. Without one a physical request fails, sending nothing.
     int32_t Lock(bool physical) override;
     int32_t LockForFormat(bool physical) override;
     int32_t Release(bool physical) override;
@@ -28,7 +31,8 @@ public:
     int32_t Dismount() override;
     int32_t GetGeometry(BvDiskGeometry& geometry) override;
     // The lowest host adapter whose disk carries the identity and the media flag; its drive
-    // letter comes from the BIOS drive number or, failing that, from the registry.
+    // letter comes from the BIOS drive number or, failing that, from the registry. The BIOS
+    // drive number is ASPI's, or else the one VWIN32's drive map gives the letter.
     int32_t FindPlayer() override;
     int32_t Execute(const CBvByteArray& commandBytes, uint8_t cdbLength, bool dataOut,
                     CBvByteArray& response) override;
@@ -46,6 +50,8 @@ public:
     int32_t ChooseDriveLetter(const std::wstring& candidates, wchar_t& letter);
 
     uint8_t GetHostAdapter() const { return m_hostAdapter; }
+    // kNoBiosDrive until a search finds the player's BIOS drive number (80h and above).
+    uint8_t GetBiosDrive() const { return m_biosDrive; }
     int32_t IsPlayerFound() const { return m_playerFound; }
 
 private:
@@ -54,7 +60,10 @@ private:
     bool DosIoctl(uint32_t drive, uint32_t edx, uint16_t cx, uint32_t flags = 0);
     // Tried with the FAT32-aware category 48h first, then with 08h.
     bool DosIoctlEitherCategory(uint32_t drive, uint32_t edx, uint8_t minor);
-    int32_t VolumeRequest(uint32_t permissions, uint8_t minor, int32_t failure);
+    int32_t VolumeRequest(bool physical, uint32_t permissions, uint8_t minor, int32_t failure);
+    // The BIOS drive number that VWIN32's drive map gives the letter, or kNoBiosDrive.
+    uint8_t DriveMapBiosDrive(wchar_t letter);
+    static bool IsHardDiskUnit(uint8_t unit) { return unit >= 0x80 && unit != kNoBiosDrive; }
     uint32_t DriveNumber() const { return static_cast<uint32_t>(GetDriveLetter()) - 0x40; }
     // The 25-character id under which the SCSI enumerator keeps the device: vendor, product,
     // revision byte, blanks as '_'.
@@ -62,6 +71,7 @@ private:
 
     int32_t m_playerFound = 0;
     uint8_t m_hostAdapter = kNoHostAdapter;
+    uint8_t m_biosDrive = kNoBiosDrive;
     platform::Handle m_aspiModule = platform::kNullHandle;
     platform::AspiSupportInfoFn m_supportInfo = nullptr;
     platform::AspiSendCommandFn m_sendCommand = nullptr;

@@ -13,8 +13,6 @@ namespace {
 
 using namespace platform::aspi;
 
-constexpr uint8_t kNoBiosDrive = 0xFF;
-
 }  // namespace
 
 int32_t CBvScsi_9x::Execute(const CBvByteArray& commandBytes, uint8_t cdbLength, bool dataOut,
@@ -83,7 +81,7 @@ int32_t CBvScsi_9x::QueryBiosDriveNumber(uint8_t hostAdapter, uint8_t& unit) {
     if (!AspiUsable() || m_sendCommand(srb) != kSsComp) return ERR_SCSI_COMMAND;
     // BIOS hard disk numbers start at 80h; anything lower means the disk has none, and so
     // does FFh, which would otherwise match the first drive letter that has no BIOS number.
-    if (srb[kBvSrbInt13Drive] < 0x80 || srb[kBvSrbInt13Drive] == kNoBiosDrive) return ERR_DISK_INFO;
+    if (!IsHardDiskUnit(srb[kBvSrbInt13Drive])) return ERR_DISK_INFO;
     unit = srb[kBvSrbInt13Drive];
     return ERR_OK;
 }

@@ -12,7 +12,6 @@ namespace {
 constexpr uint16_t kGetDriveMapInfo = 0x6F;
 constexpr uint32_t kInquiryRevisionOffset = 32;
 constexpr uint8_t kDriveMapFlagsProtectedMode = 0x0F;  // protected-mode, physical, only, eject
-constexpr uint8_t kNoBiosDrive = 0xFF;
 constexpr uint32_t kRegistryTextSize = 259;
 
 std::wstring Widen(const std::string& text) { return std::wstring(text.begin(), text.end()); }
@@ -42,6 +41,7 @@ int32_t CBvScsi_9x::FindPlayer() {
     int32_t status = QueryHostAdapterCount(adapters);
     if (status != ERR_OK) return status;
     SetDriveLetter(0);
+    m_biosDrive = kNoBiosDrive;
     BvPlayerIdentity identity;
     status = BvReadPlayerIdentity(GetEngine(), identity);
     if (status != ERR_OK) return status;
@@ -63,6 +63,7 @@ int32_t CBvScsi_9x::FindPlayer() {
     wchar_t letter = 0;
     if (QueryBiosDriveNumber(m_hostAdapter, unit) == ERR_OK && FindLetterByBiosDrive(unit, letter) == ERR_OK) {
         SetDriveLetter(letter);
+        m_biosDrive = unit;
         m_playerFound = 1;
         return ERR_OK;
     }
@@ -73,8 +74,17 @@ int32_t CBvScsi_9x::FindPlayer() {
     status = ChooseDriveLetter(candidates, letter);
     if (status != ERR_OK) return status;
     SetDriveLetter(letter);
+    m_biosDrive = DriveMapBiosDrive(letter);
     m_playerFound = 1;
     return ERR_OK;
+}
+
+uint8_t CBvScsi_9x::DriveMapBiosDrive(wchar_t letter) {
+    if (Open() != ERR_OK) return kNoBiosDrive;
+    DriveMapInfo info = {};
+    const bool known = GetDriveMapInfo(letter, info) == ERR_OK && IsHardDiskUnit(info[3]);
+    Close();
+    return known ? info[3] : kNoBiosDrive;
 }
 
 int32_t CBvScsi_9x::GetDriveMapInfo(wchar_t letter, DriveMapInfo& info) {

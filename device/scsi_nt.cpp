@@ -50,16 +50,17 @@ int32_t CBvScsi_Nt::Close() {
     return ERR_OK;
 }
 
-// Another program may still hold the volume for a moment: try again for about a second.
+// Another program may still hold the volume for a moment: try again for about a second,
+// pausing between attempts (not after the last one).
 int32_t CBvScsi_Nt::VolumeRequest(uint32_t code, int32_t failure) {
-    for (int attempt = 0; attempt < kVolumeRequestAttempts; ++attempt) {
+    for (int attempt = 1;; ++attempt) {
         uint32_t returned = 0;
         if (platform::DeviceIo().DeviceIoControl(DeviceHandle(), code, nullptr, 0, nullptr, 0, &returned)) {
             return ERR_OK;
         }
+        if (attempt == kVolumeRequestAttempts) return failure;
         platform::Clock().Sleep(kVolumeRequestPauseMs);
     }
-    return failure;
 }
 
 int32_t CBvScsi_Nt::Lock(bool) { return VolumeRequest(platform::kFsctlLockVolume, ERR_LOCK); }

@@ -19,11 +19,17 @@ public:
     }
     ~CBvOwnedPtrArray() override { DestroyElements(); }
 
-    // Takes ownership of `value` and destroys the element it replaces (unless it is the same).
+    // Takes ownership of `value` (made with new, or null) and destroys the element it replaces
+    // (unless it is the same). An object another element already holds moves from there, so
+    // that no object is ever held, and destroyed, twice. GetAt and ElementPtr only lend.
     int32_t SetAt(uint32_t index, T* value) override {
         T** element = this->ElementPtr(index);
         if (!element) return ERR_INDEX_RANGE;
-        if (*element != value) delete *element;
+        if (*element == value) return ERR_OK;
+        for (uint32_t i = 0; value && i < this->GetSize(); ++i) {
+            if (this->Data()[i] == value) this->Data()[i] = nullptr;
+        }
+        delete *element;
         *element = value;
         return ERR_OK;
     }

@@ -16,13 +16,11 @@ using AspiSendCommandFn = std::uint32_t (*)(void* requestBlock);
 namespace aspi {
 // Commands (SRB_Cmd)
 constexpr std::uint8_t kScHaInquiry = 0x00;
-constexpr std::uint8_t kScGetDevType = 0x01;
 constexpr std::uint8_t kScExecScsiCmd = 0x02;
 constexpr std::uint8_t kScGetDiskInfo = 0x06;
 // Status (SRB_Status and the second byte of the support information)
 constexpr std::uint8_t kSsPending = 0x00;
 constexpr std::uint8_t kSsComp = 0x01;
-constexpr std::uint8_t kSsAborted = 0x02;
 constexpr std::uint8_t kSsErr = 0x04;
 constexpr std::uint8_t kSsInvalidCmd = 0x80;
 constexpr std::uint8_t kSsInvalidHa = 0x81;

@@ -144,59 +144,90 @@ uint32_t SimPc::AspiSendCommand(void* requestBlock) {
         return srb[1] = kSsComp;
     }
 
+    const uint32_t bufLen = Le32(srb + kBufLen);
+    const uint8_t cdbLength = srb[kCdbLen];
+    if (cdbLength == 0 || cdbLength > 16 || (bufLen != 0 && LePtr(srb + kBufPointer) == 0)) {
+        return srb[1] = kSsInvalidSrb;
+    }
+    const platform::Handle event = LePtr(srb + kPostProc);
+    std::shared_ptr<Object> eventObject = FindObject(event);
+    const bool notify = (srb[3] & kSrbEventNotify) && eventObject && eventObject->kind == Object::Kind::kEvent;
+    if (notify && !m_aspiAtOnce) {
+        srb[1] = kSsPending;
+        m_pendingAspi.push_back(PendingAspi{srb, event});
+        return kSsPending;
+    }
+    ExecuteAspi(srb);
+    if (notify) {
+        static_cast<EventObject&>(*eventObject).signalled = true;
+        m_signal.notify_all();
+    }
+    return m_aspiAtOnce ? srb[1] : kSsPending;
+}
+
+// Runs the command of an accepted request block on its disk and fills in the answer.
+void SimPc::ExecuteAspi(uint8_t* srb) {
+    Disk* disk = AspiDisk(srb[2]);
     const uint8_t flags = srb[3];
     const uint32_t bufLen = Le32(srb + kBufLen);
     uint8_t* buffer = reinterpret_cast<uint8_t*>(LePtr(srb + kBufPointer));
-    const uint8_t cdbLength = srb[kCdbLen];
-    if (cdbLength == 0 || cdbLength > 16 || (bufLen != 0 && buffer == nullptr)) {
-        return srb[1] = kSsInvalidSrb;
-    }
     srb[kHaStat] = kHaOk;
     srb[kTargStat] = kStatusGood;
-    if (!deviceThere) {
+    if (disk == nullptr || srb[8] != 0 || srb[9] != 0 || !IsPresent(*disk)) {
         srb[1] = kSsErr;
         srb[kHaStat] = kHaSelTimeout;
+        return;
+    }
+    ScsiRequest request;
+    request.cdb = srb + kCdbByte;
+    request.cdbLength = srb[kCdbLen];
+    request.transferLength = bufLen;
+    const uint8_t direction = flags & (kSrbDirIn | kSrbDirOut);
+    if (bufLen == 0 || direction == (kSrbDirIn | kSrbDirOut)) {
+        request.direction = DataDirection::None;
+    } else if (direction == kSrbDirOut) {
+        request.direction = DataDirection::Out;
+        request.dataOut = buffer;
     } else {
-        ScsiRequest request;
-        request.cdb = srb + kCdbByte;
-        request.cdbLength = cdbLength;
-        request.transferLength = bufLen;
-        const uint8_t direction = flags & (kSrbDirIn | kSrbDirOut);
-        if (bufLen == 0 || direction == (kSrbDirIn | kSrbDirOut)) {
-            request.direction = DataDirection::None;
-        } else if (direction == kSrbDirOut) {
-            request.direction = DataDirection::Out;
-            request.dataOut = buffer;
+        request.direction = DataDirection::In;
+        request.dataIn = buffer;
+    }
+    ScsiResult result = disk->target->Execute(request);
+    m_clock.AdvanceMs(result.durationMs);
+    m_trace.Command("aspi", disk->label, request, result);
+    switch (result.outcome) {
+    case ScsiOutcome::Good: srb[1] = kSsComp; break;
+    case ScsiOutcome::CheckCondition: {
+        srb[1] = kSsErr;
+        srb[kTargStat] = kStatusCheckCondition;
+        const uint32_t senseLength = std::min<uint32_t>(srb[kSenseLen], kSenseAreaSize);
+        std::memcpy(srb + kSenseArea, result.sense, senseLength);
+        break;
+    }
+    case ScsiOutcome::DeviceGone:
+        srb[1] = kSsErr;
+        srb[kHaStat] = kHaSelTimeout;
+        break;
+    }
+}
+
+// A wait on an event completes the requests that signal it; a zero-time-out poll lets each
+// one be seen pending once first, as a caller of a real manager sees it.
+void SimPc::SettleAspi(platform::Handle event, bool poll) {
+    for (auto it = m_pendingAspi.begin(); it != m_pendingAspi.end();) {
+        if (it->event != event) {
+            ++it;
+        } else if (poll && !it->polled) {
+            it->polled = true;
+            ++it;
         } else {
-            request.direction = DataDirection::In;
-            request.dataIn = buffer;
-        }
-        ScsiResult result = disk->target->Execute(request);
-        m_clock.AdvanceMs(result.durationMs);
-        m_trace.Command("aspi", disk->label, request, result);
-        switch (result.outcome) {
-        case ScsiOutcome::Good: srb[1] = kSsComp; break;
-        case ScsiOutcome::CheckCondition: {
-            srb[1] = kSsErr;
-            srb[kTargStat] = kStatusCheckCondition;
-            const uint32_t senseLength = std::min<uint32_t>(srb[kSenseLen], kSenseAreaSize);
-            std::memcpy(srb + kSenseArea, result.sense, senseLength);
-            break;
-        }
-        case ScsiOutcome::DeviceGone:
-            srb[1] = kSsErr;
-            srb[kHaStat] = kHaSelTimeout;
-            break;
-        }
-    }
-    if (flags & kSrbEventNotify) {
-        std::shared_ptr<Object> event = FindObject(LePtr(srb + kPostProc));
-        if (event && event->kind == Object::Kind::kEvent) {
-            static_cast<EventObject&>(*event).signalled = true;
+            ExecuteAspi(it->srb);
+            std::shared_ptr<Object> object = FindObject(event);
+            static_cast<EventObject&>(*object).signalled = true;
             m_signal.notify_all();
+            it = m_pendingAspi.erase(it);
         }
     }
-    return m_aspiAtOnce ? srb[1] : kSsPending;
 }
 
 }  // namespace sim

@@ -1,5 +1,7 @@
-// Kernel objects of the simulated PC: events, threads, waits with virtual time-outs, and the
-// completion routines that alertable waits run on the writer's thread.
+// Kernel objects of the simulated PC: events, threads, waits with virtual time-outs, the
+// completion routines that alertable waits run on the writer's thread, and the ASPI requests
+// that waits on their events complete.
+#include <algorithm>
 #include <chrono>
 #include <new>
 
@@ -44,19 +46,20 @@ platform::Handle SimPc::CreateThread(platform::ThreadProc proc, void* parameter)
         return platform::kNullHandle;
     }
     auto object = std::make_shared<ThreadObject>();
-    ThreadObject* raw = object.get();
-    try {
-        object->thread = std::thread([this, raw, proc, parameter] {
+    const bool started = m_workers.Run(
+        [this, proc, parameter] {
+            SetLastError(0);  // a new thread's own, whatever the worker ran before
             proc(parameter);
+        },
+        [this, object] {
             std::lock_guard<std::mutex> done(m_mutex);
-            raw->done = true;
+            object->done = true;
             m_signal.notify_all();
         });
-    } catch (...) {
+    if (!started) {
         Fail(platform::kErrorNotEnoughMemory);
         return platform::kNullHandle;
     }
-    m_threads.push_back(object);
     return AddObject(object);
 }
 
@@ -91,6 +94,7 @@ std::uint32_t SimPc::WaitForSingleObject(platform::Handle handle, std::uint32_t 
         Fail(platform::kErrorInvalidHandle);
         return platform::kWaitFailed;
     }
+    if (object->kind == Object::Kind::kEvent) SettleAspi(handle, timeoutMs == 0);
     const bool infinite = timeoutMs == platform::kInfinite;
     const uint64_t deadline = m_clock.NowMs() + (infinite ? 0 : timeoutMs);
     const std::thread::id self = std::this_thread::get_id();
@@ -122,7 +126,14 @@ std::uint32_t SimPc::WaitForSingleObject(platform::Handle handle, std::uint32_t 
                 return platform::kWaitIoCompletion;
             }
         }
-        if (timeoutMs == 0) return platform::kWaitTimeout;
+        if (timeoutMs == 0) {
+            // A caller that polls a running thread in a loop leaves it the processor.
+            if (object->kind == Object::Kind::kThread) {
+                lock.unlock();
+                std::this_thread::yield();
+            }
+            return platform::kWaitTimeout;
+        }
         if (alertable) {
             // Let virtual time run to the next completion of this thread within the time-out.
             uint64_t next = Apc::kNever;
@@ -154,6 +165,13 @@ bool SimPc::CloseHandle(platform::Handle handle) {
     std::shared_ptr<Object> object = FindObject(handle);
     if (!object) return Fail(platform::kErrorInvalidHandle);
     m_objects.erase(handle);
+    if (object->kind == Object::Kind::kEvent) {
+        // Nothing is left to tell the caller that such a request has ended, so it is not run:
+        // its request block and buffer may be gone the moment the caller stops waiting.
+        m_pendingAspi.erase(std::remove_if(m_pendingAspi.begin(), m_pendingAspi.end(),
+                                           [handle](const PendingAspi& p) { return p.event == handle; }),
+                            m_pendingAspi.end());
+    }
     if (object->kind != Object::Kind::kDevice) return true;
     auto& device = static_cast<DeviceObject&>(*object);
     if (device.disk != nullptr && device.disk->volumeLockOwner == handle) {

@@ -33,16 +33,8 @@ SimPc::SimPc(OsPreset preset, bool standardDrives)
     AddDrive('D', platform::kDriveCdrom, nullptr);
 }
 
-SimPc::~SimPc() {
-    std::vector<std::shared_ptr<ThreadObject>> threads;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        threads.swap(m_threads);
-    }
-    for (auto& thread : threads) {
-        if (thread->thread.joinable()) thread->thread.join();
-    }
-}
+// Program threads still running reach into the PC: they end before anything else goes.
+SimPc::~SimPc() { m_workers.Stop(); }
 
 // ---------------------------------------------------------------- set-up
 

@@ -27,6 +27,7 @@
 #include "sim/pc/scsi_trace.h"
 #include "sim/pc/string_tables.h"
 #include "sim/pc/virtual_clock.h"
+#include "sim/pc/worker_pool.h"
 #include "sim/player/player.h"
 
 namespace sim {
@@ -79,7 +80,11 @@ public:
     void SetAdministrator(bool administrator);
     void SetUserLangId(uint16_t langId);
     void SetAspi(AspiState state);
-    // Real ASPI managers answer SC_EXEC_SCSI_CMD with SS_PENDING; this one may answer SS_COMP.
+    // SC_EXEC_SCSI_CMD with event notification is answered SS_PENDING, as real ASPI managers
+    // answer it, and runs later: on the second zero-time-out poll of its event (the first
+    // reports a time-out) or in the first wait on it with a time-out. Requests without event
+    // notification complete before the call returns, still answered SS_PENDING. A manager set
+    // to complete at once runs every request in the call and answers with its SRB_Status.
     void SetAspiCompletesAtOnce(bool atOnce);
     // A drive letter without a disk behind it (network drive, empty CD-ROM or floppy).
     void AddDrive(char letter, uint32_t driveType, const DriveMap* driveMap = nullptr);
@@ -106,6 +111,9 @@ public:
     // ---- inspection
     DiskSlot SlotOf(const Player& player) const;
     size_t OpenHandleCount();
+    // OS threads that run the program's threads; they are reused, so this stays at the most
+    // program threads that ran at once.
+    size_t WorkerThreadCount() const { return m_workers.ThreadCount(); }
 
     // ---- platform::IPlatform
     platform::IClock& Clock() override { return m_clock; }
@@ -128,6 +136,7 @@ private:
     struct DeviceObject;
     struct ModuleObject;
     struct Apc;
+    struct PendingAspi;
 
     // ---- platform::ISystemInfo
     platform::OsVersion GetVersion() override;
@@ -234,6 +243,8 @@ private:
     uint16_t DosDriveMap(int letter, uint8_t* info);
     Disk* AspiDisk(uint8_t hostAdapter);
     uint8_t AspiHostAdapterCount() const;
+    void ExecuteAspi(uint8_t* srb);
+    void SettleAspi(platform::Handle event, bool poll);
 
     OsPreset m_preset;
     bool m_administrator = true;
@@ -254,13 +265,14 @@ private:
     std::vector<std::unique_ptr<Disk>> m_disks;
     std::map<platform::Handle, std::shared_ptr<Object>> m_objects;
     platform::Handle m_nextHandle = 0x100;
-    std::vector<std::shared_ptr<ThreadObject>> m_threads;
     std::vector<Apc> m_apcs;
+    std::vector<PendingAspi> m_pendingAspi;
     std::map<uint32_t, uint8_t*> m_vwin32Aliases;
     uint32_t m_nextAlias = 0;
     std::set<std::wstring> m_removedLanguageModules;  // upper-case file names
     std::map<std::wstring, const ModuleStringTables*> m_customLanguageModules;
     std::set<uint16_t> m_programIcons = {128, 135};
+    WorkerPool m_workers;
 };
 
 // Installs a fresh simulated PC for its lifetime and puts the previous platform back.

@@ -15,7 +15,8 @@ struct SimPc::Disk {
     std::unique_ptr<ScsiTarget> target;
     platform::Handle volumeLockOwner = platform::kNullHandle;
     bool busy = false;
-    int dosLocks = 0;
+    int dosLocks = 0;          // VWIN32 logical locks of its letter
+    int physicalDosLocks = 0;  // VWIN32 physical locks of its BIOS unit
 };
 
 struct SimPc::Object {
@@ -32,10 +33,10 @@ struct SimPc::EventObject final : Object {
     bool signalled;
 };
 
+// A program thread; it runs on one of the PC's workers.
 struct SimPc::ThreadObject final : Object {
     ThreadObject() : Object(Kind::kThread) {}
-    std::thread thread;
-    bool done = false;
+    bool done = false;  // the procedure has returned: the handle is signalled
 };
 
 struct SimPc::DeviceObject final : Object {
@@ -71,6 +72,13 @@ struct SimPc::Apc {
     platform::Overlapped* overlapped = nullptr;
     uint32_t error = 0;
     uint32_t bytes = 0;
+};
+
+// An ASPI command request that the manager has accepted and not yet completed.
+struct SimPc::PendingAspi {
+    uint8_t* srb = nullptr;  // the caller's SRB_ExecSCSICmd
+    platform::Handle event = platform::kNullHandle;
+    bool polled = false;     // a zero-time-out poll of the event has seen it pending
 };
 
 // Windows' error for a SCSI failure of a disk request, as its class driver maps sense data.

@@ -98,14 +98,20 @@ uint16_t SimPc::DosIoctl(uint32_t ebx, uint32_t ecx, uint32_t edx) {
     }
 }
 
-// Logical locks name the drive letter; physical locks the BIOS unit of the disk.
+// Logical locks name the drive letter, physical locks the BIOS unit of the disk (00h-7Fh
+// floppy units, 80h and above hard disks), as the drive map information reports it. The two
+// kinds are counted apart: a physical unlock does not end a logical lock.
 uint16_t SimPc::DosLock(int letterOrUnit, bool physical, bool lock) {
     Disk* disk = nullptr;
     if (physical) {
+        if (letterOrUnit == 0xFF) return kDosInvalidDrive;
         for (auto& candidate : m_disks) {
-            if (candidate->slot.driveMap.biosDrive == letterOrUnit && letterOrUnit >= 0x80 &&
-                letterOrUnit != 0xFF) {
-                disk = candidate.get();
+            if (candidate->slot.driveMap.biosDrive == letterOrUnit) disk = candidate.get();
+        }
+        if (disk == nullptr) {
+            // A drive without a disk of its own (a floppy unit): nothing to hold.
+            for (const auto& map : m_letterDriveMaps) {
+                if (map.second.biosDrive == letterOrUnit) return 0;
             }
         }
     } else {
@@ -113,13 +119,14 @@ uint16_t SimPc::DosLock(int letterOrUnit, bool physical, bool lock) {
         disk = DiskByLetter(letterOrUnit);
     }
     if (disk == nullptr || !IsPresent(*disk)) return kDosInvalidDrive;
+    int& locks = physical ? disk->physicalDosLocks : disk->dosLocks;
     if (lock) {
         if (disk->busy) return kDosAccessDenied;
-        ++disk->dosLocks;
+        ++locks;
         return 0;
     }
-    if (disk->dosLocks == 0) return kDosNotLocked;
-    --disk->dosLocks;
+    if (locks == 0) return kDosNotLocked;
+    --locks;
     return 0;
 }
 

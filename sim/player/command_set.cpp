@@ -24,6 +24,42 @@ constexpr uint32_t kTableEntryLength = 11;
 
 bool IsVendor(uint8_t op) { return op == opcode::kVendorIn || op == opcode::kVendorOut; }
 
+// The bits a command may set in each CDB byte; any other bit is reserved, or asks for what the
+// player does not support (vital product data, PMI, protection information, grouping, NACA,
+// linked commands), and is refused as an invalid field. The last byte is the control byte.
+struct StandardCdb {
+    uint8_t op;
+    uint32_t length;
+    uint8_t allowed[10];
+};
+constexpr uint8_t kRw10Flags = 0x1A;  // DPO, FUA, FUA_NV: hints the player may ignore
+constexpr StandardCdb kStandardCdbs[] = {
+    {opcode::kTestUnitReady, 6, {0xFF, 0, 0, 0, 0, 0}},
+    {opcode::kInquiry, 6, {0xFF, 0, 0, 0xFF, 0xFF, 0}},
+    {opcode::kReadCapacity10, 10, {0xFF, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+    {opcode::kRead10, 10, {0xFF, kRw10Flags, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0xFF, 0xFF, 0}},
+    {opcode::kWrite10, 10, {0xFF, kRw10Flags, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0xFF, 0xFF, 0}},
+};
+
+// A vendor function and how many parameter bytes follow its function byte; the rest of the
+// 16-byte block, control byte included, is reserved.
+struct VendorCdb {
+    uint8_t op;
+    uint8_t fn;
+    uint32_t parameterBytes;
+};
+constexpr VendorCdb kVendorCdbs[] = {
+    {opcode::kVendorIn, vendorfn::kMediaInfo, 1},     {opcode::kVendorIn, vendorfn::kLogicalTable, 1},
+    {opcode::kVendorIn, vendorfn::kDriveInfo, 2},     {opcode::kVendorIn, vendorfn::kReadSectors, 13},
+    {opcode::kVendorIn, vendorfn::kChipRevision, 0},  {opcode::kVendorOut, vendorfn::kAllocate, 1},
+    {opcode::kVendorOut, vendorfn::kEraseMedium, 0},  {opcode::kVendorOut, vendorfn::kSetDriveInfo, 8},
+    {opcode::kVendorOut, vendorfn::kWriteSectors, 13}, {opcode::kVendorOut, vendorfn::kEraseDrive, 1},
+    {opcode::kVendorOut, vendorfn::kChipReset, 0},
+};
+
+ScsiResult InvalidOpcode() { return CheckCondition(sensekey::kIllegalRequest, asc::kInvalidOpcode, 0); }
+ScsiResult InvalidField() { return CheckCondition(sensekey::kIllegalRequest, asc::kInvalidFieldInCdb, 0); }
+
 // One command in flight: the request, where the answer goes, and the common checks.
 class CommandRun {
 public:
@@ -38,8 +74,7 @@ private:
     uint32_t HostOut() const { return req_.direction == DataDirection::Out ? req_.transferLength : 0; }
 
     ScsiResult WrongLength() const {
-        return vendor_ ? VendorError(devcode::kDataLength)
-                       : CheckCondition(sensekey::kIllegalRequest, asc::kInvalidFieldInCdb, 0);
+        return vendor_ ? VendorError(devcode::kDataLength) : InvalidField();
     }
     ScsiResult NoMediumStandard() const {
         return CheckCondition(sensekey::kNotReady, asc::kMediumNotPresent, 0);
@@ -95,8 +130,7 @@ private:
 };
 
 ScsiResult CommandRun::Run() {
-    if (req_.cdbLength == 0 || cdb_ == nullptr)
-        return CheckCondition(sensekey::kIllegalRequest, asc::kInvalidOpcode, 0);
+    if (req_.cdbLength == 0 || cdb_ == nullptr) return InvalidOpcode();
     return vendor_ ? Vendor() : Standard();
 }
 
@@ -104,11 +138,13 @@ ScsiResult CommandRun::Run() {
 
 ScsiResult CommandRun::Standard() {
     const uint8_t op = cdb_[0];
-    const uint32_t needed = op < 0x20 ? 6 : 10;
-    const bool known = op == opcode::kTestUnitReady || op == opcode::kInquiry ||
-                       op == opcode::kReadCapacity10 || op == opcode::kRead10 || op == opcode::kWrite10;
-    if (!known) return CheckCondition(sensekey::kIllegalRequest, asc::kInvalidOpcode, 0);
-    if (req_.cdbLength < needed) return CheckCondition(sensekey::kIllegalRequest, asc::kInvalidFieldInCdb, 0);
+    const StandardCdb* layout = nullptr;
+    for (const StandardCdb& known : kStandardCdbs)
+        if (known.op == op) layout = &known;
+    // A block of another length than its operation code has is not that command.
+    if (layout == nullptr || req_.cdbLength != layout->length) return InvalidOpcode();
+    for (uint32_t i = 0; i < layout->length; ++i)
+        if ((cdb_[i] & ~layout->allowed[i]) != 0) return InvalidField();
     switch (op) {
     case opcode::kInquiry:
         return Inquiry();
@@ -124,10 +160,9 @@ ScsiResult CommandRun::Standard() {
     }
 }
 
+// Only the standard data: vital product data pages and command support data are refused as
+// set bits of CDB byte 1.
 ScsiResult CommandRun::Inquiry() {
-    // Only the standard data: no vital product data pages, no command support data.
-    if ((cdb_[1] & 0x03) != 0 || cdb_[2] != 0)
-        return CheckCondition(sensekey::kIllegalRequest, asc::kInvalidFieldInCdb, 0);
     uint8_t data[kInquiryLength];
     BuildInquiryData(env_.identity, data);
     const uint32_t allocation = LoadBe16(cdb_ + 3);
@@ -158,18 +193,15 @@ ScsiResult CommandRun::ReadWrite10(bool write) {
 
 // ---------------------------------------------------------------- vendor commands
 
-bool IsVendorFunction(uint8_t op, uint8_t fn) {
-    if (op == opcode::kVendorIn)
-        return fn == vendorfn::kMediaInfo || fn == vendorfn::kLogicalTable ||
-               fn == vendorfn::kDriveInfo || fn == vendorfn::kReadSectors || fn == vendorfn::kChipRevision;
-    return fn == vendorfn::kAllocate || fn == vendorfn::kEraseMedium || fn == vendorfn::kSetDriveInfo ||
-           fn == vendorfn::kWriteSectors || fn == vendorfn::kEraseDrive || fn == vendorfn::kChipReset;
-}
-
 ScsiResult CommandRun::Vendor() {
-    if (req_.cdbLength < kVendorCdbLength) return VendorError(devcode::kBadParameter);
+    if (req_.cdbLength != kVendorCdbLength) return InvalidOpcode();
     const uint8_t fn = cdb_[1];
-    if (!IsVendorFunction(cdb_[0], fn)) return VendorError(devcode::kUnknownFunction);
+    const VendorCdb* layout = nullptr;
+    for (const VendorCdb& known : kVendorCdbs)
+        if (known.op == cdb_[0] && known.fn == fn) layout = &known;
+    if (layout == nullptr) return VendorError(devcode::kUnknownFunction);
+    for (uint32_t i = 2 + layout->parameterBytes; i < kVendorCdbLength; ++i)
+        if (cdb_[i] != 0) return InvalidField();
     switch (fn) {
     case vendorfn::kMediaInfo: return MediaInfo();
     case vendorfn::kLogicalTable: return LogicalTable();
@@ -238,7 +270,7 @@ ScsiResult CommandRun::Allocate() {
     if (count == 0 || count > Medium::kMaxDrives) return VendorError(devcode::kEntryCount);
     if (env_.mediaFlagClear) return VendorError(devcode::kNoMedium);
     if (req_.direction != DataDirection::Out ||
-        req_.transferLength != Medium::kAllocationStrideBytes * count)
+        req_.transferLength != Medium::kAllocationBytesPerEntry * count)
         return WrongLength();
     if (req_.transferLength > env_.writeBudget) {
         env_.leftBus = true;

@@ -30,8 +30,8 @@ struct LogicalDrive {
 class Medium {
 public:
     static constexpr uint32_t kMaxDrives = 10;
-    static constexpr uint32_t kAllocationEntryBytes = 10;   // type, tag, 64-bit size
-    static constexpr uint32_t kAllocationStrideBytes = 11;  // what the host sends per entry
+    static constexpr uint32_t kAllocationEntryBytes = 10;     // type, tag, 64-bit size
+    static constexpr uint32_t kAllocationBytesPerEntry = 11;  // data length the host sends per entry
 
     Medium(uint64_t capacityBytes, uint32_t systemSectorSize, uint32_t dataSectorSize);
     Medium(const Medium&) = delete;
@@ -47,7 +47,7 @@ public:
     LogicalDrive* Find(uint8_t number);
     LogicalDrive* DataDrive();
 
-    // Replaces the table from `count` allocation entries (10 bytes each, at a stride of 11).
+    // Replaces the table from `count` allocation entries (10 bytes each, one after the other).
     // Returns 0 or the device code of the refusal; a refused table changes nothing.
     uint16_t Allocate(const uint8_t* entries, uint32_t count);
     // Erases every drive and the table itself: unreadable until the next allocation.

@@ -15,7 +15,7 @@ constexpr uint32_t kRecoveryWriteMax = 4096;
 
 bool Matches(const CommandMatch& match, const ScsiRequest& request) {
     const uint8_t op = request.cdbLength > 0 ? request.cdb[0] : 0;
-    const bool vendor = request.cdbLength >= kVendorCdbLength &&
+    const bool vendor = request.cdbLength == kVendorCdbLength &&
                         (op == opcode::kVendorIn || op == opcode::kVendorOut);
     if (match.op >= 0 && match.op != op) return false;
     if (match.fn >= 0 && (!vendor || match.fn != request.cdb[1])) return false;

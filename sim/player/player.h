@@ -35,9 +35,14 @@
 //     C1 23 sector write (as C0 13)       C1 2F erase drive (drive 2)     C1 31 chip reset
 // Failures are check conditions with fixed-format sense data:
 //   - vendor errors: sense key 9, the 16-bit device code in bytes 12 (high) and 13 (low);
-//   - unknown opcode: ILLEGAL REQUEST (5), ASC 0x20; bad field or wrong transfer length of a
-//     standard command: 5 / 0x24; block address out of range: 5 / 0x21; no data drive (medium
-//     erased, table unreadable, media flag cleared): NOT READY (2) / 0x3A.
+//   - unknown opcode, or a CDB of another length than its opcode has (6 for 00h-1Fh, 10 for
+//     25h-2Ah, 16 for the vendor commands): ILLEGAL REQUEST (5), ASC 0x20;
+//   - a set reserved bit or byte, an option the player lacks (vital product data, PMI,
+//     protection information, grouping) or a control byte other than 0: 5 / 0x24; READ(10)
+//     and WRITE(10) take the hints DPO, FUA and FUA_NV;
+//   - wrong transfer length of a standard command: 5 / 0x24; block address out of range:
+//     5 / 0x21; no data drive (medium erased, table unreadable, media flag cleared): NOT READY
+//     (2) / 0x3A.
 // Transfer lengths: a data-out command needs exactly the bytes its CDB describes; a data-in
 // command needs a host buffer at least as long as its answer (exactly count x sector size for
 // sector reads); variable answers (media info 8, drive info 11) are cut to the host's length.
@@ -45,8 +50,9 @@
 // The medium
 //   - A new or erased medium has no table: the table commands answer 0x0201, the data-drive
 //     commands NOT READY. Erase medium (C1 07) erases every drive and the table.
-//   - Allocate (C1 06) takes 10-byte entries (type, tag, 64-bit size) at a stride of 11 bytes,
-//     as many as CDB byte 2 says (1-10, else 0x0205; data length not 11 x count: 0x0103).
+//   - Allocate (C1 06) takes as many entries as CDB byte 2 says (1-10, else 0x0205) in 11 x
+//     count data bytes (else 0x0103): 10-byte entries (type, tag, 64-bit size) one after the
+//     other, then count bytes that are not read.
 //     Types other than 0 and 1: 0x0202; a second data drive: 0x0204; more than the medium
 //     holds: 0x0203. Drives are numbered 0, 1, ... in table order and laid out in that order;
 //     each size is rounded up to whole sectors (2048 bytes on system drives, 512 on the data
@@ -69,8 +75,8 @@
 //   9 1 when nothing was written since the last erase (1), 10 type and tag (2), 11 a name for
 //   the drive (as long as the host asks). Types above 11: 0x0102; unknown drive: 0x0401.
 //   Set drive information (C1 20) takes types 7 and 8 only (others 0x0102), on system drives.
-// Order of checks for a vendor command: the command block (16 bytes, known function, valid
-//   type), the medium (0x0601 when the media flag is cleared), the table (0x0201), the drive
+// Order of checks for a vendor command: the command block (16 bytes, known function, reserved
+//   bytes 0, valid type), the medium (0x0601 when the media flag is cleared), the table (0x0201), the drive
 //   (0x0401, 0x0403), the sector range (0x0402), then the data length (0x0103).
 //
 // Defaults: identity "ORV     " / "KR-4471 Nova    " / "1.00", 256 MiB of flash, sectors of 2048

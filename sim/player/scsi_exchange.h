@@ -14,7 +14,7 @@ enum class DataDirection : uint8_t {
 
 struct ScsiRequest {
     const uint8_t* cdb = nullptr;
-    uint32_t cdbLength = 0;              // 6, 10, 12 or 16; shorter than the command needs is refused
+    uint32_t cdbLength = 0;              // the length the command's opcode has; another is refused
     DataDirection direction = DataDirection::None;
     const uint8_t* dataOut = nullptr;    // used when direction is Out
     uint8_t* dataIn = nullptr;           // used when direction is In

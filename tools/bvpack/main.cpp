@@ -1,5 +1,5 @@
 // bvpack: builds and inspects firmware component files.
-//   bvpack make [--product X.Y.Z] [--component X.Y.Z] IMAGE OUT
+//   bvpack make [--product X.Y.Z] [--component X.Y.Z] IMAGE OUT   (checked by loading it back)
 //   bvpack show FILE
 //   bvpack demo DIR
 // Every failure prints one "bvpack: ..." line on stderr and exits 1, having written nothing.
@@ -15,6 +15,7 @@
 #include "engine/updater.h"
 #include "firmware/file_bytes.h"
 #include "firmware/fw_component.h"
+#include "tools/bvpack/load_back.h"
 #include "tools/bvpack/pack_file.h"
 
 namespace {
@@ -26,12 +27,6 @@ int Fail(const std::string& message) {
     std::fprintf(stderr, "bvpack: %s\n", message.c_str());
     return 1;
 }
-
-std::string StatusText(int32_t status) {
-    return std::string(BvStatusName(status)) + " (" + std::to_string(status) + ")";
-}
-
-std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
 
 int Make(int argc, char** argv) {
     std::string productText, componentText;
@@ -72,23 +67,16 @@ int Make(int argc, char** argv) {
     std::vector<uint8_t> file = BuildComponentFile(hasProduct ? &product : nullptr,
                                                    hasComponent ? &component : nullptr, image);
     std::string tempName, error;
-    if (!WriteTempFile(outName, file, tempName, error) || !ReplaceWithTempFile(tempName, outName, error)) {
-        return Fail(outName + ": " + error);
+    if (!WriteTempFile(outName, file, tempName, error)) return Fail(outName + ": " + error);
+    // A file the updater would read otherwise than it was meant is not written at all.
+    const std::string why = WhyItDoesNotLoadBack(tempName, outName, hasProduct ? &product : nullptr,
+                                                 hasComponent ? &component : nullptr, image);
+    if (!why.empty()) {
+        RemoveTempFile(tempName);
+        return Fail(outName + ": not written: " + why);
     }
+    if (!ReplaceWithTempFile(tempName, outName, error)) return Fail(outName + ": " + error);
     return 0;
-}
-
-// The component whose configured file name the file carries, so a shipped file loads as
-// its own component; any other name loads as component 1 (all decrypt alike).
-uint8_t ComponentFor(const CBvConfigInfo& config, const std::string& fileName) {
-    const std::string baseName = std::filesystem::path(fileName).filename().string();
-    uint8_t count = 0;
-    config.GetComponentCount(count);
-    for (uint8_t index = 1; index <= count; ++index) {
-        std::string configured;
-        if (config.GetComponentFileName(index, configured) == ERR_OK && configured == baseName) return index;
-    }
-    return 1;
 }
 
 int Show(int argc, char** argv) {
@@ -107,8 +95,8 @@ int Show(int argc, char** argv) {
     component.GetComponentVersion(version);
     std::printf("file: %s\n", fileName.c_str());
     std::printf("header: %s\n", component.GetScanState() == CBvFwComponent::kNoVersionLine ? "no" : "yes");
-    std::printf("product version: %s\n", Narrow(product.ToText()).c_str());
-    std::printf("component version: %s\n", Narrow(version.ToText()).c_str());
+    std::printf("product version: %s\n", DisplayForm(product).c_str());
+    std::printf("component version: %s\n", DisplayForm(version).c_str());
     std::printf("image bytes: %llu\n", static_cast<unsigned long long>(component.GetImageSize()));
     return 0;
 }

@@ -1,5 +1,9 @@
 // The NT transport on a simulated Windows XP with emulated players: discovery, volume requests,
 // geometry and layout, sector I/O, and the pass-through request as the platform receives it.
+#include <cstdio>
+#include <cstring>
+#include <dirent.h>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -145,16 +149,16 @@ TEST_F(NtTransport, VolumeRequestsTryTenTimesAboutASecond) {
     nt->SetDriveLetter(L'E');
     ASSERT_EQ(nt->Open(), ERR_OK);
 
+    // Ten attempts with a pause of 100 ms between each two: nine pauses, none after the last.
     Pc().SetVolumeBusy('E', true);
     uint64_t start = Now();
     EXPECT_EQ(nt->Lock(false), ERR_LOCK);
     EXPECT_EQ(Count(platform::kFsctlLockVolume), 10u);
-    EXPECT_GE(Now() - start, 900u);
-    EXPECT_LE(Now() - start, 1000u);
+    EXPECT_EQ(Now() - start, 900u);
     start = Now();
     EXPECT_EQ(nt->Unlock(false), ERR_UNLOCK);  // nothing is locked
     EXPECT_EQ(Count(platform::kFsctlUnlockVolume), 10u);
-    EXPECT_GE(Now() - start, 900u);
+    EXPECT_EQ(Now() - start, 900u);
 
     Pc().SetVolumeBusy('E', false);
     start = Now();
@@ -388,6 +392,61 @@ TEST_F(NtTransport, WindowIsPumpedWhileTheCommandRuns) {
     EXPECT_TRUE(pumped);
     EXPECT_GE(rig.progress.Pumps(), 3);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(inquiry + 8), 8), "ORV     ");
+}
+
+// This process as Linux sees it: its OS threads, and a memory figure from /proc/self/status.
+size_t OsThreadCount() {
+    size_t count = 0;
+    if (DIR* tasks = opendir("/proc/self/task")) {
+        while (const dirent* entry = readdir(tasks)) count += entry->d_name[0] != '.';
+        closedir(tasks);
+    }
+    return count;
+}
+
+// A figure of /proc/self/status in KiB ("VmSize", "VmRSS"); 0 when it cannot be read.
+uint64_t MemoryKib(const std::string& key) {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.compare(0, key.size() + 1, key + ":") == 0) return std::stoull(line.substr(key.size() + 1));
+    }
+    return 0;
+}
+
+// Each pass-through request gets a thread of its own from the program's point of view; the
+// simulated PC runs them all on one reused OS thread, so thousands of commands cost no thread
+// stacks (a 32-bit process used to run out of address space after about 500).
+TEST(NtTransportEndurance, ThousandsOfCommandsRunOnOneReusedThread) {
+    sim::ScopedPc scope(sim::OsPreset::kWindowsXp);
+    ASSERT_TRUE(bvtest::AllocateDataDrive(scope.Pc().AddPlayer()));
+    bvtest::EngineRig rig;
+    CBvScsi_Nt nt(&rig.engine);
+    ASSERT_EQ(nt.FindPlayer(), ERR_OK);
+    const size_t threadsBefore = OsThreadCount();
+    const uint64_t sizeBefore = MemoryKib("VmSize");
+    ASSERT_GT(sizeBefore, 0u);
+
+    constexpr int kCommands = 4000;
+    int answered = 0;
+    for (int i = 0; i < kCommands; ++i) {
+        CBvScsiInquiry command;
+        uint8_t inquiry[kBvInquiryLength] = {};
+        const int32_t status =
+            BvIssueCommand(nt, command, BvNoStep, [&] { return command.GetInquiryData(inquiry); });
+        answered += status == ERR_OK && std::memcmp(inquiry + 8, "ORV     ", 8) == 0;
+    }
+    const uint64_t sizeAfter = MemoryKib("VmSize");
+    std::printf("%d pass-through commands at %zu bits: OS threads %zu -> %zu, VmSize %llu -> %llu KiB\n",
+                kCommands, sizeof(void*) * 8, threadsBefore, OsThreadCount(),
+                static_cast<unsigned long long>(sizeBefore), static_cast<unsigned long long>(sizeAfter));
+    EXPECT_EQ(answered, kCommands);
+    EXPECT_EQ(rig.Record().GetStatus(), ERR_OK);
+    EXPECT_EQ(scope.Pc().WorkerThreadCount(), 1u);
+    EXPECT_LE(OsThreadCount(), threadsBefore + 1);
+    // A thread stack kept per command would be gigabytes by now.
+    EXPECT_LT(sizeAfter, sizeBefore + 64 * 1024) << "KiB";
+    ASSERT_EQ(nt.Close(), ERR_OK);
+    EXPECT_EQ(scope.Pc().OpenHandleCount(), 0u);  // every thread handle was closed again
 }
 
 }  // namespace

@@ -241,6 +241,65 @@ TEST_F(Win9xTransport, VolumeRequestsTryBothCategories) {
     EXPECT_EQ(Pc().OpenHandleCount(), 1u);  // the ASPI library
 }
 
+// The physical lock and unlock name the player's BIOS drive number, learned in the search from
+// ASPI's disk information or else from VWIN32's drive map of the letter found in the registry;
+// without one nothing is sent in the player's name. Logical requests keep naming the letter.
+TEST(Win9xPhysicalLock, NamesTheBiosDriveTheSearchLearned) {
+    const struct {
+        const char* label;
+        sim::DiskSlot slot;
+        uint8_t unit;
+    } cases[] = {
+        {"ASPI and the drive map agree", Slot('E', 1, 0x81, {0x0F, 0x81}), 0x81},
+        {"the drive map of the registry's letter", Slot('E', 1, 0xFF, {0x0F, 0x82}), 0x82},
+        {"an ASPI number that VWIN32 does not know", Slot('E', 1, 0x83, {0x0F, 0xFF}), 0xFF},
+        {"no number anywhere", Slot('E', 1), 0xFF},
+    };
+    for (sim::OsPreset preset : {sim::OsPreset::kWindows98, sim::OsPreset::kWindowsMe}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.label) + (preset == sim::OsPreset::kWindows98 ? " on 98" : " on Me"));
+            sim::ScopedPc scope(preset);
+            bvtest::WatchedPlatform watched(scope.Pc());
+            bvtest::EngineRig rig;
+            ASSERT_TRUE(bvtest::AllocateDataDrive(scope.Pc().AddPlayer(sim::PlayerConfig(), c.slot)));
+            CBvScsi_9x device(&rig.engine);
+            ASSERT_EQ(device.FindPlayer(), ERR_OK);
+            EXPECT_EQ(device.GetDriveLetter(), L'E');
+            EXPECT_EQ(device.GetBiosDrive(), c.unit);
+            ASSERT_EQ(device.Open(), ERR_OK);
+
+            watched.vwin32Blocks.clear();
+            if (c.unit == CBvScsi_9x::kNoBiosDrive) {
+                EXPECT_EQ(device.Lock(true), ERR_LOCK);
+                EXPECT_EQ(device.LockForFormat(true), ERR_LOCK);
+                EXPECT_EQ(device.Unlock(true), ERR_UNLOCK);
+                EXPECT_TRUE(watched.vwin32Blocks.empty());
+            } else {
+                EXPECT_EQ(device.Lock(true), ERR_OK);
+                EXPECT_EQ(device.Unlock(true), ERR_OK);
+                EXPECT_EQ(device.LockForFormat(true), ERR_OK);
+                EXPECT_EQ(device.Release(true), ERR_OK);
+                EXPECT_EQ(device.Unlock(true), ERR_UNLOCK);  // nothing left: tried in both categories
+                const std::vector<uint32_t> minors = {0x484B, 0x486B, 0x484B, 0x486B, 0x486B, 0x086B};
+                ASSERT_EQ(watched.vwin32Blocks.size(), minors.size());
+                for (size_t i = 0; i < minors.size(); ++i) {
+                    EXPECT_EQ(Le32(watched.vwin32Blocks[i], 8), minors[i]) << i;
+                    EXPECT_EQ(Le32(watched.vwin32Blocks[i], 0), c.unit) << i;  // EBX: BIOS drive, lock level 0
+                    EXPECT_EQ(Le32(watched.vwin32Blocks[i], 4), i == 2 ? 4u : 0u) << i;  // EDX: permissions
+                }
+            }
+
+            watched.vwin32Blocks.clear();
+            EXPECT_EQ(device.Lock(false), ERR_OK);
+            EXPECT_EQ(device.Unlock(false), ERR_OK);
+            ASSERT_EQ(watched.vwin32Blocks.size(), 2u);
+            EXPECT_EQ(Le32(watched.vwin32Blocks[0], 0), 5u);  // E: is drive 5
+            EXPECT_EQ(Le32(watched.vwin32Blocks[1], 0), 5u);
+            EXPECT_EQ(device.Close(), ERR_OK);
+        }
+    }
+}
+
 TEST_F(Win9xTransport, GeometryFromTheDeviceParameters) {
     sim::DiskSlot tiny = Slot('E', 1);
     tiny.heads = 1;
@@ -327,16 +386,24 @@ TEST_F(Win9xTransport, CommandCompletedAtOnceCountsAsFailed) {
     EXPECT_EQ(rig.Record().GetStatus(), ERR_OK);
 }
 
+// The manager answers "pending" and completes the command only when its event is polled again,
+// so every command through ASPI runs the transport's wait and pumps the window at least once;
+// each further poll that times out pumps it once more.
 TEST_F(Win9xTransport, WindowIsPumpedWhileTheEventIsAwaited) {
     AddPlayer(Slot('E', 1));
+    int before = rig.progress.Pumps();
     ASSERT_EQ(Transport().FindPlayer(), ERR_OK);
-    const int before = rig.progress.Pumps();
-    watched.eventPollsTimingOut = 3;
-    uint16_t id = 0;
-    CBvGetChipMajorRevId command;
-    EXPECT_EQ(BvIssueCommand(Transport(), command, BvNoStep, [&] { return command.GetValue(id); }), ERR_OK);
-    EXPECT_EQ(id, 3);
-    EXPECT_EQ(rig.progress.Pumps() - before, 3);
+    EXPECT_GE(rig.progress.Pumps() - before, 2);  // the INQUIRY and the media flag at least
+    for (int extraTimeouts : {0, 3}) {
+        SCOPED_TRACE(extraTimeouts);
+        before = rig.progress.Pumps();
+        watched.eventPollsTimingOut = extraTimeouts;
+        uint16_t id = 0;
+        CBvGetChipMajorRevId command;
+        EXPECT_EQ(BvIssueCommand(Transport(), command, BvNoStep, [&] { return command.GetValue(id); }), ERR_OK);
+        EXPECT_EQ(id, 3);
+        EXPECT_EQ(rig.progress.Pumps() - before, 1 + extraTimeouts);
+    }
 }
 
 TEST_F(Win9xTransport, EventThatCannotBeCreated) {

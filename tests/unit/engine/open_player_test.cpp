@@ -170,11 +170,14 @@ TEST_P(OpenPlayer, AnUnreadableTableNeedsAFormatAndLocksThePhysicalVolume) {
         bvtest::RecordingProgress::Task(3, 1), bvtest::RecordingProgress::Steps(1)};
     EXPECT_EQ(rig->progress.events, tasks);
     if (sim::IsWin9x(GetParam())) {
-        // The volume lock request of VWIN32 (440Dh) with the physical minor 4Bh, never 4Ah.
+        // The volume lock request of VWIN32 (440Dh) with the physical minor 4Bh, never 4Ah,
+        // for the player's BIOS drive (81h), not for its drive letter.
+        EXPECT_EQ(locked, ERR_OK);
         ASSERT_FALSE(watched.vwin32Blocks.empty());
         for (const bvtest::Bytes& block : watched.vwin32Blocks) {
             EXPECT_EQ(bvtest::Le32(block, 8) & 0xFF, 0x4Bu);
             EXPECT_EQ(bvtest::Le32(block, 12), 0x440Du);
+            EXPECT_EQ(bvtest::Le32(block, 0), 0x81u);
         }
     } else {
         // The NT volume lock takes no such flag: the volume is locked as it is.

@@ -35,8 +35,8 @@ std::string Name(const std::string& suffix = "") {
 
 // A bricked player: the product's drives are on it, but it shows up only as the recovery device.
 // usbmsc.sb holds an image of `recoverySize` bytes.
-std::unique_ptr<PlayerRig> MakeRig(size_t recoverySize, const std::string& plan = "", sim::DiskSlot slot = {},
-                                   const std::string& suffix = "") {
+std::unique_ptr<PlayerRig> MakeRig(size_t recoverySize, const std::string& plan = "",
+                                   const std::string& suffix = "", sim::DiskSlot slot = bvtest::PlayerSlot()) {
     auto rig = std::make_unique<PlayerRig>(sim::OsPreset::kWindowsXp, Name(suffix), sim::PlayerConfig(), slot);
     rig->files.Write({40000, recoverySize, 5000, 3000});
     EXPECT_TRUE(bvtest::Allocate(rig->player, bvtest::StandardLayout({64 * K, 256 * K, 64 * K, 64 * K})));
@@ -63,7 +63,7 @@ TEST(RecoveryDownload, SendsTheImageInChunksOf4096AndThePlayerStartsIt) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.size);
-        auto rig = MakeRig(c.size, "", {}, "_" + std::to_string(c.size));
+        auto rig = MakeRig(c.size, "", "_" + std::to_string(c.size));
         const size_t handles = rig->scope.Pc().OpenHandleCount();
         ASSERT_EQ(rig->engine.OpenRecoveryPlayer(), ERR_OK);
         ASSERT_NE(rig->engine.GetRecoveryDevice(), nullptr);
@@ -104,9 +104,9 @@ TEST(RecoveryDownload, ThePlayerComesBackAsANewDriveThatOpenPlayerFinds) {
 }
 
 TEST(RecoveryDownload, OpensTheFirstDeviceThatAnswersAndKeepsTheLastFailure) {
-    sim::DiskSlot slot;
+    sim::DiskSlot slot = bvtest::PlayerSlot();
     slot.recoveryDevice = 3;
-    auto rig = MakeRig(5000, "", slot);
+    auto rig = MakeRig(5000, "", "", slot);
     bvtest::WatchedPlatform watched(rig->scope.Pc());
     ASSERT_EQ(rig->engine.OpenRecoveryPlayer(), ERR_OK);
     EXPECT_EQ(watched.opened, (std::vector<std::wstring>{kDevice0, L"\\\\.\\BvMp3RecDevice1",
@@ -146,7 +146,7 @@ TEST(RecoveryDownload, AFailedChunkEndsTheDownload) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.plan);
-        auto rig = MakeRig(3 * 4096, c.plan, {}, "_" + std::to_string(&c - cases));
+        auto rig = MakeRig(3 * 4096, c.plan, "_" + std::to_string(&c - cases));
         const size_t handles = rig->scope.Pc().OpenHandleCount();
         ASSERT_EQ(rig->engine.OpenRecoveryPlayer(), ERR_OK);
         EXPECT_EQ(rig->engine.RecoveryDownload(rig->progress), c.status);
@@ -180,7 +180,7 @@ TEST(RecoveryDownload, AMissingOrEmptyRecoveryImageIsRefusedNamingItsFile) {
     } cases[] = {{"missing", "CBvFwComponent"}, {"no bytes", "CBvRecoveryDev"}, {"header only", "CBvRecoveryDev"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        auto rig = MakeRig(5000, "", {}, "_" + std::to_string(&c - cases));
+        auto rig = MakeRig(5000, "", "_" + std::to_string(&c - cases));
         const std::string what = c.what;
         if (what == "missing") std::remove("usbmsc.sb");
         if (what == "no bytes") std::ofstream("usbmsc.sb", std::ios::trunc);
@@ -230,7 +230,7 @@ TEST(RecoveryDev, DownloadClosesTheHandleOnlyWhenEveryChunkWentOver) {
                  {"recovery short=100", ERR_RECOVERY_WRITE, 2, sim::BusPresence::Recovery}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.plan);
-        auto rig = MakeRig(8192, c.plan, {}, "_" + std::to_string(&c - cases));
+        auto rig = MakeRig(8192, c.plan, "_" + std::to_string(&c - cases));
         const size_t handles = rig->scope.Pc().OpenHandleCount();
         CBvRecoveryDev device(&rig->engine);
         EXPECT_EQ(device.GetObjectName(), "CBvRecoveryDev");

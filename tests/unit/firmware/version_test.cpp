@@ -103,3 +103,61 @@ TEST(VersionPtrArray, OwnsOneNewVersionPerElement) {
     EXPECT_EQ(array.GetAt(0, none), ERR_OK);
     EXPECT_EQ(none, nullptr);
 }
+
+namespace {
+
+// Counts the versions alive, so that a leak or a second delete shows in every build (the
+// sanitizer build reports them as well).
+class CountedVersion : public CBvVersionInfo {
+public:
+    explicit CountedVersion(int major) { SetMajor(major); ++s_alive; }
+    ~CountedVersion() override { --s_alive; }
+    static int s_alive;
+};
+int CountedVersion::s_alive = 0;
+
+}  // namespace
+
+// The array owns its versions whatever is done to it: storing over an element destroys the
+// version it held, a version stored in a second element moves there, clearing destroys them.
+TEST(VersionPtrArray, StoringAndClearingNeitherLeakNorFreeTwice) {
+    {
+        CBvVersionInfoPtrArray array(4);
+        CBvArray<CBvVersionInfo*>& base = array;  // the calls reach the array through its base too
+        for (uint32_t i = 0; i < 4; ++i) EXPECT_EQ(base.SetAt(i, new CountedVersion(int(i))), ERR_OK);
+        EXPECT_EQ(CountedVersion::s_alive, 4);
+
+        EXPECT_EQ(base.SetAt(0, new CountedVersion(10)), ERR_OK);  // replaces version 0
+        EXPECT_EQ(CountedVersion::s_alive, 4);
+        CBvVersionInfo* second = nullptr;
+        ASSERT_EQ(base.GetAt(1, second), ERR_OK);
+        EXPECT_EQ(base.SetAt(1, second), ERR_OK);  // itself: nothing happens
+        EXPECT_EQ(base.SetAt(2, second), ERR_OK);  // moves from element 1, replaces version 2
+        EXPECT_EQ(CountedVersion::s_alive, 3);
+        CBvVersionInfo* element = nullptr;
+        ASSERT_EQ(base.GetAt(1, element), ERR_OK);
+        EXPECT_EQ(element, nullptr);
+        ASSERT_EQ(base.GetAt(2, element), ERR_OK);
+        EXPECT_EQ(element, second);
+        EXPECT_EQ(element->GetMajor(), 1);
+        EXPECT_EQ(base.SetAt(3, nullptr), ERR_OK);  // destroys version 3
+        EXPECT_EQ(CountedVersion::s_alive, 2);
+
+        CountedVersion outside(99);
+        EXPECT_EQ(base.SetAt(4, &outside), ERR_INDEX_RANGE);  // taken nowhere
+        EXPECT_EQ(CountedVersion::s_alive, 3);
+
+        base.ZeroAll();
+        EXPECT_EQ(CountedVersion::s_alive, 1);  // only the one outside
+        for (uint32_t i = 0; i < 4; ++i) {
+            ASSERT_EQ(base.GetAt(i, element), ERR_OK);
+            EXPECT_EQ(element, nullptr);
+        }
+        base.ZeroAll();  // twice is harmless
+        EXPECT_EQ(base.SetAt(1, new CountedVersion(5)), ERR_OK);
+        base.SetSize(2);  // a resize destroys what the array held
+        EXPECT_EQ(CountedVersion::s_alive, 1);
+        EXPECT_EQ(base.SetAt(0, new CountedVersion(6)), ERR_OK);
+    }
+    EXPECT_EQ(CountedVersion::s_alive, 0);  // the destructor took the last one
+}

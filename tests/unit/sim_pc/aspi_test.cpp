@@ -67,6 +67,12 @@ protected:
         platform::Kernel().ResetEvent(event);
         return send(srb.data());
     }
+    // Polls the event with a zero time-out until it is signalled; the number of polls.
+    int PollsUntilDone() {
+        int polls = 1;
+        while (platform::Kernel().WaitForSingleObject(event, 0, false) == platform::kWaitTimeout && polls < 10) ++polls;
+        return polls;
+    }
 
     sim::ScopedPc scope{sim::OsPreset::kWindows98};
     sim::Player* player = nullptr;
@@ -91,22 +97,49 @@ TEST_F(Aspi, QueriesCountAdaptersAndBiosDrives) {
     EXPECT_EQ(send(diskInfo), platform::aspi::kSsInvalidHa);
 }
 
-TEST_F(Aspi, ExecCompletesThroughTheEvent) {
+// The request stays pending, its buffer untouched, until the caller waits for the event: the
+// first poll finds it still running, the second finds it done.
+TEST_F(Aspi, ExecCompletesLaterThroughTheEvent) {
     std::vector<uint8_t> srb, data(96);
     EXPECT_EQ(Exec(srb, 1, {0x12, 0, 0, 0, 96, 0}, 0x48, data), platform::aspi::kSsPending);
+    EXPECT_EQ(srb[1], platform::aspi::kSsPending);
+    EXPECT_EQ(platform::Kernel().WaitForSingleObject(event, 0, false), platform::kWaitTimeout);
+    EXPECT_EQ(data, std::vector<uint8_t>(96, 0));
     EXPECT_EQ(platform::Kernel().WaitForSingleObject(event, 0, false), platform::kWaitObject0);
     EXPECT_EQ(srb[1], platform::aspi::kSsComp);
     EXPECT_EQ(srb[kSrb.haStat], 0);
     EXPECT_EQ(srb[kSrb.targStat], 0);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(data.data() + 8), 8), "ORV     ");
 
+    // A wait with a time-out lets the request run at once.
     Exec(srb, 0, {0x12, 0, 0, 0, 96, 0}, 0x48, data);
+    EXPECT_EQ(platform::Kernel().WaitForSingleObject(event, 5000, false), platform::kWaitObject0);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(data.data() + 8), 8), "ATA     ");
+
+    // Without event notification the block is complete when the call returns.
+    Exec(srb, 1, {0x12, 0, 0, 0, 96, 0}, 0x08, data);
+    EXPECT_EQ(srb[1], platform::aspi::kSsComp);
+}
+
+// A request whose event is closed before it was awaited is never run.
+TEST_F(Aspi, RequestOfAClosedEventIsDropped) {
+    ASSERT_TRUE(AllocateDataDrive(*player));
+    std::vector<uint8_t> dropped, out(512, 0x5A);
+    EXPECT_EQ(Exec(dropped, 1, {0x2A, 0, 0, 0, 0, 7, 0, 0, 1, 0}, 0x50, out), platform::aspi::kSsPending);
+    platform::Kernel().CloseHandle(event);
+    event = platform::Kernel().CreateEvent(true, false);
+    std::vector<uint8_t> srb, in(512);
+    Exec(srb, 1, {0x28, 0, 0, 0, 0, 7, 0, 0, 1, 0}, 0x48, in);
+    EXPECT_EQ(PollsUntilDone(), 2);
+    EXPECT_EQ(srb[1], platform::aspi::kSsComp);
+    EXPECT_EQ(in, std::vector<uint8_t>(512, 0xFF));      // erased flash: the write never happened
+    EXPECT_EQ(dropped[1], platform::aspi::kSsPending);  // and its block was left as it was
 }
 
 TEST_F(Aspi, CheckConditionLeavesSenseInTheBlock) {
     std::vector<uint8_t> srb, none;
     EXPECT_EQ(Exec(srb, 1, {0xFF, 0, 0, 0, 0, 0}, 0x48, none), platform::aspi::kSsPending);
+    EXPECT_EQ(PollsUntilDone(), 2);
     EXPECT_EQ(srb[1], platform::aspi::kSsErr);
     EXPECT_EQ(srb[kSrb.targStat], platform::aspi::kStatusCheckCondition);
     EXPECT_EQ(srb[kSrb.sense], 0x70);
@@ -119,8 +152,10 @@ TEST_F(Aspi, DataOutAndInFollowTheDirectionFlags) {
     ASSERT_TRUE(AllocateDataDrive(*player));
     std::vector<uint8_t> srb, out(512, 0x5A), in(512);
     Exec(srb, 1, {0x2A, 0, 0, 0, 0, 7, 0, 0, 1, 0}, 0x50, out);
+    PollsUntilDone();
     ASSERT_EQ(srb[1], platform::aspi::kSsComp);
     Exec(srb, 1, {0x28, 0, 0, 0, 0, 7, 0, 0, 1, 0}, 0x48, in);
+    PollsUntilDone();
     ASSERT_EQ(srb[1], platform::aspi::kSsComp);
     EXPECT_EQ(in, out);
 }

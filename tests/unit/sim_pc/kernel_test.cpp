@@ -139,7 +139,7 @@ uint32_t Worker(void* parameter) {
     return 0;
 }
 
-TEST(SimPcKernel, WorkerThreadIsPolledAndJoined) {
+TEST(SimPcKernel, WorkerThreadIsPolledAndAwaited) {
     sim::ScopedPc scope;
     platform::IKernel& kernel = platform::Kernel();
     platform::Handle go = kernel.CreateEvent(true, false);
@@ -155,6 +155,47 @@ TEST(SimPcKernel, WorkerThreadIsPolledAndJoined) {
     EXPECT_EQ(rawtest::LastError(), 5u);
     kernel.CloseHandle(thread);
     kernel.CloseHandle(go);
+}
+
+uint32_t LeaveLastError(void* parameter) {
+    *static_cast<uint32_t*>(parameter) = platform::System().GetLastError();
+    platform::System().SetLastError(77);
+    return 0;
+}
+
+uint32_t WaitForGo(void* parameter) {
+    return platform::Kernel().WaitForSingleObject(*static_cast<platform::Handle*>(parameter), platform::kInfinite,
+                                                  false);
+}
+
+// The program's threads run on reused OS threads; each still starts as a new thread would and
+// is signalled when its procedure returns.
+TEST(SimPcKernel, ThreadsRunOnReusedWorkers) {
+    sim::ScopedPc scope;
+    platform::IKernel& kernel = platform::Kernel();
+    for (int i = 0; i < 200; ++i) {
+        uint32_t seen = 1;
+        platform::Handle thread = kernel.CreateThread(LeaveLastError, &seen);
+        ASSERT_NE(thread, platform::kNullHandle);
+        ASSERT_EQ(kernel.WaitForSingleObject(thread, platform::kInfinite, false), platform::kWaitObject0);
+        EXPECT_EQ(seen, 0u) << i;  // not the 77 that the previous one left on the same OS thread
+        ASSERT_TRUE(kernel.CloseHandle(thread));
+    }
+    EXPECT_EQ(scope.Pc().WorkerThreadCount(), 1u);
+
+    // Threads that run at the same time get workers of their own.
+    platform::Handle go = kernel.CreateEvent(true, false);
+    platform::Handle first = kernel.CreateThread(WaitForGo, &go);
+    platform::Handle second = kernel.CreateThread(WaitForGo, &go);
+    EXPECT_EQ(scope.Pc().WorkerThreadCount(), 2u);
+    EXPECT_EQ(kernel.WaitForSingleObject(second, 0, false), platform::kWaitTimeout);
+    kernel.SetEvent(go);
+    EXPECT_EQ(kernel.WaitForSingleObject(first, platform::kInfinite, false), platform::kWaitObject0);
+    EXPECT_EQ(kernel.WaitForSingleObject(second, platform::kInfinite, false), platform::kWaitObject0);
+    kernel.CloseHandle(first);
+    kernel.CloseHandle(second);
+    kernel.CloseHandle(go);
+    EXPECT_EQ(scope.Pc().OpenHandleCount(), 0u);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "platform/errors.h"
 #include "raw.h"
 #include "sim/pc/sim_pc.h"
+#include "tests/fixtures/raw_player.h"
 
 namespace {
 
@@ -144,6 +145,99 @@ TEST_F(Volume, LayoutIsWrittenToTheMbrAndMovesTheVolume) {
     EXPECT_EQ(mbr[446 + 4], 0);
     Close(before);
     Close(after);
+    Close(disk);
+}
+
+// DRIVE_LAYOUT_INFORMATION with four PARTITION_INFORMATION entries: the first from
+// `startSector` over `sectors` sectors of 512 bytes, the others empty; all rewritten.
+std::vector<uint8_t> Layout(uint64_t startSector, uint64_t sectors, uint8_t type = 6) {
+    std::vector<uint8_t> layout(136, 0);
+    Put32(layout.data(), 4);
+    for (int i = 0; i < 4; ++i) {
+        uint8_t* entry = layout.data() + 8 + 32 * i;
+        Put32(entry + 20, i + 1);
+        entry[27] = 1;
+    }
+    Put64(layout.data() + 8, startSector * 512);
+    Put64(layout.data() + 16, sectors * 512);
+    Put32(layout.data() + 24, uint32_t(startSector));
+    layout[32] = type;
+    layout[34] = 1;
+    return layout;
+}
+
+// The formatter's road on Windows 2000 and XP: the volume is let go, the disk gets a new layout
+// and then its own MBR and sectors through the physical drive, and the volume opened afterwards
+// starts at the partition those sectors describe.
+TEST_F(Volume, VolumeOpenedAfterTheFormatterStartsAtTheNewPartition) {
+    platform::Handle volume = Open(L"\\\\.\\E:");
+    ASSERT_TRUE(Control(volume, platform::kFsctlLockVolume));
+    ASSERT_TRUE(Control(volume, platform::kFsctlUnlockVolume));
+    Close(volume);
+
+    platform::Handle disk = Open(L"\\\\.\\PhysicalDrive1");
+    ASSERT_NE(disk, platform::kInvalidHandle);
+    ASSERT_TRUE(Control(disk, platform::kFsctlLockVolume));
+    uint8_t geometry[24];
+    ASSERT_TRUE(Control(disk, platform::kIoctlDiskGetDriveGeometry, nullptr, 0, geometry, 24));
+    const uint64_t cylinderSectors = uint64_t(Get32(geometry + 12)) * Get32(geometry + 16);
+    const uint64_t geometrySectors = Get64(geometry) * cylinderSectors;
+    const uint64_t hidden = 60;  // the formatter's own track, not the driver's 32 sectors
+    Control(disk, platform::kIoctlDiskDeleteDriveLayout);
+    std::vector<uint8_t> layout = Layout(hidden, geometrySectors - hidden);
+    ASSERT_TRUE(Control(disk, platform::kIoctlDiskSetDriveLayout, layout.data(), 136));
+
+    // The formatter's MBR describes a partition a little shorter than the layout's.
+    const uint64_t partitionSectors = geometrySectors - hidden - 100;
+    std::vector<uint8_t> mbr(512, 0);
+    mbr[446 + 4] = 0x06;
+    Put32(mbr.data() + 446 + 8, uint32_t(hidden));
+    Put32(mbr.data() + 446 + 12, uint32_t(partitionSectors));
+    mbr[510] = 0x55;
+    mbr[511] = 0xAA;
+    ASSERT_TRUE(WriteAt(disk, 0, mbr));
+    std::vector<uint8_t> bootSector(512, 0xB5);
+    ASSERT_TRUE(WriteAt(disk, hidden * 512, bootSector));
+    ASSERT_TRUE(Control(disk, platform::kFsctlUnlockVolume));
+    Close(disk);
+
+    volume = Open(L"\\\\.\\E:");
+    ASSERT_NE(volume, platform::kInvalidHandle);
+    ASSERT_TRUE(Control(volume, platform::kFsctlLockVolume));
+    EXPECT_EQ(ReadAt(volume, 0, 512), bootSector);
+    uint64_t end = 0;
+    ASSERT_TRUE(platform::DeviceIo().SetFilePointer(volume, 0, platform::kFileEnd, &end));
+    EXPECT_EQ(end, partitionSectors * 512);
+    const std::vector<uint8_t> fat(512, 0xF8);
+    ASSERT_TRUE(WriteAt(volume, 512, fat));
+    EXPECT_EQ(bvtest::ReadDataSectors(player, uint32_t(hidden + 1), 1), fat);  // from the player's own side
+    Close(volume);
+}
+
+// A layout Windows refuses as an invalid parameter leaves the disk's MBR as it was.
+TEST_F(Volume, LayoutThatDoesNotFitTheDiskIsRefused) {
+    platform::Handle disk = Open(L"\\\\.\\PhysicalDrive1");
+    const uint64_t sectors = DataSectors();
+    std::vector<uint8_t> valid = Layout(32, sectors - 32);
+    ASSERT_TRUE(Control(disk, platform::kIoctlDiskSetDriveLayout, valid.data(), 136));  // to the last sector
+    const std::vector<uint8_t> before = ReadAt(disk, 0, 512);
+    std::vector<uint8_t> unaligned = Layout(32, 8);
+    Put64(unaligned.data() + 8, 32 * 512 + 1);
+    const struct {
+        const char* label;
+        std::vector<uint8_t> layout;
+    } cases[] = {
+        {"one sector past the end", Layout(32, sectors - 31)},
+        {"starting past the end", Layout(sectors, 1)},
+        {"starting at the MBR", Layout(0, 100)},
+        {"a start that is no whole sector", unaligned},
+        {"more sectors than an MBR entry holds", Layout(32, 0x100000000ull)},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FALSE(Control(disk, platform::kIoctlDiskSetDriveLayout, c.layout.data(), 136)) << c.label;
+        EXPECT_EQ(LastError(), platform::kErrorInvalidParameter) << c.label;
+        EXPECT_EQ(ReadAt(disk, 0, 512), before) << c.label;
+    }
     Close(disk);
 }
 

@@ -73,6 +73,48 @@ TEST_F(Vwin32, LockAndUnlockAnswerThroughTheCarryFlag) {
     }
 }
 
+// Physical requests name the BIOS unit the drive map reports (80h the system disk, 00h the
+// floppy), logical ones the letter; a unit that no drive carries, such as a letter's number
+// taken for a unit, is an invalid drive. Each kind is unlocked only by its own kind.
+TEST(Vwin32Units, PhysicalRequestsNameTheBiosUnit) {
+    for (sim::OsPreset preset : {sim::OsPreset::kWindows98, sim::OsPreset::kWindowsMe}) {
+        SCOPED_TRACE(static_cast<int>(preset));
+        sim::ScopedPc scope(preset);
+        sim::DiskSlot slot;
+        slot.driveMap.biosDrive = 0x81;
+        scope.Pc().AddPlayer(sim::PlayerConfig(), slot);  // E:
+        platform::Handle vwin32 =
+            platform::DeviceIo().CreateFile(L"\\\\.\\vwin32", 0, 0, 0, platform::kFileFlagDeleteOnClose);
+        ASSERT_NE(vwin32, platform::kInvalidHandle);
+        const struct {
+            const char* label;
+            uint32_t ebx, ecx;
+            bool carry;
+            uint32_t ax;
+        } steps[] = {
+            {"the player's unit", 0x81, 0x484B, false, 0},
+            {"E:'s number is no unit", 5, 0x484B, true, 0x0F},
+            {"no unit", 0xFF, 0x084B, true, 0x0F},
+            {"the floppy's unit", 0x00, 0x484B, false, 0},
+            {"logical lock of E:", 5, 0x484A, false, 0},
+            {"physical unlock", 0x81, 0x486B, false, 0},
+            {"physical unlock again", 0x81, 0x486B, true, 0xB0},
+            {"the logical lock is still held", 5, 0x486A, false, 0},
+        };
+        for (const auto& step : steps) {
+            const Answer answer = Ioctl(vwin32, step.ebx, step.ecx, 0);
+            ASSERT_TRUE(answer.called) << step.label;
+            EXPECT_EQ(answer.carry, step.carry) << step.label;
+            if (step.carry) {
+                EXPECT_EQ(answer.ax, step.ax) << step.label;
+            }
+        }
+        scope.Pc().SetVolumeBusy('E', true);
+        EXPECT_EQ(Ioctl(vwin32, 0x81, 0x484B, 0).ax, 0x05u);  // open files keep the disk
+        platform::Kernel().CloseHandle(vwin32);
+    }
+}
+
 TEST_F(Vwin32, DriveMapInformationDescribesTheLetter) {
     uint8_t info[16] = {16};
     Answer answer = Ioctl(vwin32, 5, 0x486F, platform::DeviceIo().Vwin32Address(info));

@@ -27,11 +27,10 @@ TEST_F(VendorCommands, ChipRevisionAndMediaInfoLengths) {
         EXPECT_TRUE(IsVendorError(In(Cdb16({0xC0, 0x02, type}), 8), 0x0102)) << int(type);
 }
 
-TEST_F(VendorCommands, UnknownFunctionsAndShortBlocks) {
+TEST_F(VendorCommands, UnknownFunctionsAndDataToAReset) {
     EXPECT_TRUE(IsVendorError(In(Cdb16({0xC0, 0x07}), 0), 0x0101));   // a C1 function under C0
     EXPECT_TRUE(IsVendorError(None(Cdb16({0xC1, 0x05})), 0x0101));
     EXPECT_TRUE(IsVendorError(In(Cdb16({0xC0, 0x99}), 4), 0x0101));
-    EXPECT_TRUE(IsVendorError(In({0xC0, 0x30, 0, 0, 0, 0, 0, 0, 0, 0}, 2), 0x0102));  // 10-byte block
     EXPECT_TRUE(IsVendorError(Out(Cdb16({0xC1, 0x31}), Bytes(4)), 0x0103));           // data to a reset
 }
 

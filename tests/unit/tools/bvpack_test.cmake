@@ -74,3 +74,22 @@ expect_equal("${leftovers}" "" "files written by failed runs")
 run(1 make --product 9.9 image.bin with.sb)
 file(READ ${WORK}/with.sb again HEX)
 expect_equal("${again}" "${with}" "output after a failed make")
+
+# An image whose leading text the updater reads as a version line: make refuses it, naming
+# why, and writes nothing (without a marker the file would not load; with one only the bytes
+# after it would load). With a header in front, the same image loads back whole.
+string(ASCII 26 eof)
+file(WRITE ${WORK}/looks-versioned.bin "Product Version: 9.9.9\r\nrest of the image")
+file(WRITE ${WORK}/looks-marked.bin "Product Version: 9.9.9\r\n${eof}BVMPtail")
+run(1 make looks-versioned.bin lie.sb)
+expect_error("lie.sb: not written: .*version line.*ERR_FILE_READ \\(-12\\).*--product")
+run(1 make looks-marked.bin lie.sb)
+expect_error("lie.sb: not written: .*version line.*takes 4 bytes as the image instead of the 33 given")
+run(1 make looks-versioned.bin with.sb)
+file(READ ${WORK}/with.sb again HEX)
+expect_equal("${again}" "${with}" "an existing output after a refused make")
+file(GLOB leftovers ${WORK}/lie.sb* ${WORK}/with.sb.*)
+expect_equal("${leftovers}" "" "files left by refused runs")
+run(0 make --component 2.0.0 looks-marked.bin marked.sb)
+run(0 show marked.sb)
+expect_equal("${out}" "file: marked.sb\nheader: yes\nproduct version: 000.000.000\ncomponent version: 002.000.000\nimage bytes: 33\n" "show marked.sb")
