@@ -9,6 +9,7 @@
 #include "platform/registry_read.h"
 #include "platform/resources.h"
 #include "platform/system_info.h"
+#include "platform/ui.h"
 
 namespace platform {
 
@@ -23,6 +24,7 @@ public:
     virtual IModules& Modules() = 0;
     virtual IRegistryRead& RegistryRead() = 0;
     virtual IResources& Resources() = 0;
+    virtual IUi& Ui() = 0;
 };
 
 // The current platform. Calling it before one is installed is a programming error and ends
@@ -50,5 +52,6 @@ inline IDeviceIo& DeviceIo() { return Current().DeviceIo(); }
 inline IModules& Modules() { return Current().Modules(); }
 inline IRegistryRead& RegistryRead() { return Current().RegistryRead(); }
 inline IResources& Resources() { return Current().Resources(); }
+inline IUi& Ui() { return Current().Ui(); }
 
 }  // namespace platform

@@ -53,3 +53,9 @@ void ComposeStatusMessage(CBvLanguageModule& texts, int32_t code, std::wstring& 
             break;
     }
 }
+
+std::wstring ComposeStatusLogLine(CBvLanguageModule& texts, int32_t code) {
+    std::wstring message, details;
+    ComposeStatusMessage(texts, code, message, details, true);
+    return details.empty() ? message : message + L"\r\n" + details;
+}

@@ -11,3 +11,7 @@ class CBvLanguageModule;
 // loaded leaves its part empty.
 void ComposeStatusMessage(CBvLanguageModule& texts, int32_t code, std::wstring& message,
                           std::wstring& details, bool forLog);
+
+// The log form of code in the log language: the message, and "\r\n" and the details when
+// there are details.
+std::wstring ComposeStatusLogLine(CBvLanguageModule& texts, int32_t code);

@@ -2,6 +2,7 @@
 
 #include "platform/win32/resources.h"
 #include "platform/win32/services.h"
+#include "platform/win32/ui.h"
 
 namespace platform {
 namespace win32 {
@@ -17,6 +18,7 @@ public:
     IModules& Modules() override { return m_modules; }
     IRegistryRead& RegistryRead() override { return m_registry; }
     IResources& Resources() override { return m_resources; }
+    IUi& Ui() override { return m_ui; }
 
 private:
     win32::Clock m_clock;
@@ -26,6 +28,7 @@ private:
     win32::Modules m_modules;
     win32::RegistryRead m_registry;
     win32::Resources m_resources;
+    win32::Ui m_ui;
 };
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "sim/pc/registry.h"
 #include "sim/pc/scsi_target.h"
 #include "sim/pc/scsi_trace.h"
+#include "sim/pc/sim_ui.h"
 #include "sim/pc/string_tables.h"
 #include "sim/pc/virtual_clock.h"
 #include "sim/pc/worker_pool.h"
@@ -107,6 +108,8 @@ public:
 
     VirtualClock& Time() { return m_clock; }
     Registry& Reg() { return m_registry; }
+    // The screen: its windows, and who sits at it.
+    SimUi& Screen() { return m_ui; }
 
     // ---- inspection
     DiskSlot SlotOf(const Player& player) const;
@@ -123,6 +126,7 @@ public:
     platform::IModules& Modules() override { return *this; }
     platform::IRegistryRead& RegistryRead() override { return m_registry; }
     platform::IResources& Resources() override { return *this; }
+    platform::IUi& Ui() override { return m_ui; }
 
     // Entry points of the simulated WNASPI32.DLL (the current platform's ASPI manager).
     uint32_t AspiSupportInfo();
@@ -257,6 +261,7 @@ private:
     VirtualClock m_clock;
     Registry m_registry;
     ScsiTrace m_trace;
+    SimUi m_ui;
 
     mutable std::mutex m_mutex;
     std::condition_variable m_signal;  // events set, threads ended

@@ -1,6 +1,6 @@
 #pragma once
-// Writes the string tables read from .rc files as C++ source for the simulated PC
-// (the declarations are sim/pc/string_tables.h).
+// Writes the string tables and dialog templates read from .rc files as C++ source for the
+// simulated PC (the declarations are sim/pc/string_tables.h and sim/pc/dialog_templates.h).
 #include <ostream>
 #include <string>
 #include <vector>
@@ -19,5 +19,7 @@ std::string Utf16Literal(const std::u16string& text);
 
 void WriteTables(std::ostream& out, const ModuleSource& program,
                  const std::vector<ModuleSource>& languageModules);
+
+void WriteDialogTables(std::ostream& out, const std::vector<RcDialog>& dialogs);
 
 }  // namespace rcgen

@@ -55,6 +55,79 @@ TEST(RcReader, RefusesWhatWindresMightReadDifferently) {
     }
 }
 
+rcgen::RcFile ReadFile(const std::string& source, std::string* error = nullptr) {
+    rcgen::RcFile file;
+    std::string message;
+    const bool ok = rcgen::ReadRcFile(source, "d.rc", file, message);
+    if (error) *error = ok ? std::string() : message;
+    else EXPECT_TRUE(ok) << message;
+    return file;
+}
+
+// Styles as windres writes them: a statement's defaults, WS_CHILD and WS_VISIBLE, then the
+// styles given; a caption adds WS_CAPTION and a font DS_SETFONT.
+TEST(RcReader, ReadsDialogTemplatesAsWindresWritesThem) {
+    const rcgen::RcFile file = ReadFile(
+        "#include <windows.h>\n#include <commctrl.h>\nLANGUAGE 0, 0\n"
+        "7 DIALOGEX 1, 2, 30, 40\nSTYLE DS_MODALFRAME | WS_POPUP\nCAPTION \"T\u00e9\"\nFONT 8, \"MS Shell Dlg\"\n"
+        "BEGIN\n"
+        "  LTEXT \"a\", 10, 1, 2, 3, 4\n"
+        "  EDITTEXT 11, 1, 2, 3, 4, ES_CENTER | WS_DISABLED\n"
+        "  PUSHBUTTON \"&Go\", 12, 1, 2, 3, 4, WS_DISABLED | NOT WS_TABSTOP\n"
+        "  CONTROL \"\", 13, \"msctls_progress32\", WS_BORDER, 5, 6, 7, 8, 0x200\n"
+        "  GROUPBOX \"g\", 14, 1, 2, 3, 4\n"
+        "END\n");
+    ASSERT_EQ(file.dialogs.size(), 1u);
+    const rcgen::RcDialog& d = file.dialogs[0];
+    EXPECT_EQ(d.id, 7);
+    EXPECT_EQ(d.style, 0x80C000C0u);
+    EXPECT_EQ(d.caption, u"T\u00E9");
+    EXPECT_EQ(d.font, u"MS Shell Dlg");
+    EXPECT_EQ(d.pointSize, 8);
+    EXPECT_EQ(d.cy, 40);
+    ASSERT_EQ(d.controls.size(), 5u);
+    const struct {
+        const char* className;
+        uint32_t style;
+        uint32_t exStyle;
+    } expected[] = {{"Static", 0x50020000u, 0},
+                    {"Edit", 0x58810001u, 0},
+                    {"Button", 0x58000000u, 0},
+                    {"msctls_progress32", 0x50800000u, 0x200},
+                    {"Button", 0x50000007u, 0}};
+    for (size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(d.controls[i].className, expected[i].className) << i;
+        EXPECT_EQ(d.controls[i].style, expected[i].style) << i;
+        EXPECT_EQ(d.controls[i].exStyle, expected[i].exStyle) << i;
+    }
+    EXPECT_EQ(d.controls[2].text, u"&Go");
+    EXPECT_EQ(d.controls[3].x, 5);
+}
+
+TEST(RcReader, RefusesDialogsItCannotReadAsWindresWould) {
+    const std::string head = "LANGUAGE 0, 0\n1 DIALOGEX 0, 0, 9, 9\n";
+    const struct {
+        std::string source;
+        const char* reason;
+    } cases[] = {
+        {"#include <stdio.h>\n", "unsupported directive"},
+        {"#define X 1\n", "unsupported directive"},
+        {"1 DIALOGEX 0, 0, 9, 9 STYLE WS_POPUP BEGIN LTEXT \"\", 1, 0, 0, 1, 1 END", "before any LANGUAGE"},
+        {head + "BEGIN LTEXT \"\", 1, 0, 0, 1, 1 END", "needs a STYLE"},
+        {head + "STYLE WS_POPUP BEGIN END", "needs controls"},
+        {head + "STYLE WS_FANCY BEGIN LTEXT \"\", 1, 0, 0, 1, 1 END", "unknown style WS_FANCY"},
+        {head + "STYLE WS_POPUP BEGIN LISTBOX 1, 0, 0, 1, 1 END", "unsupported control LISTBOX"},
+        {head + "STYLE WS_POPUP BEGIN LTEXT \"\", 1, 0, 0, 1 END", "expected a comma"},
+        {head + "STYLE WS_POPUP BEGIN LTEXT \"\", 1, 0, 0, 1, 1 END\n1 DIALOGEX 0, 0, 9, 9", "defined twice"},
+        {"LANGUAGE 0, 0\n1 MENU", "expected DIALOGEX"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        ReadFile(c.source, &error);
+        EXPECT_NE(error.find(c.reason), std::string::npos) << c.source << " gave: " << error;
+    }
+}
+
 TEST(RcReader, DecodesUtf8AndRejectsMalformedSequences) {
     std::u16string out;
     EXPECT_TRUE(rcgen::Utf8ToUtf16("\xF0\x9F\x8E\xB5 \xC3\xA9", out));

@@ -1,0 +1,34 @@
+#include "platform/tk/application.h"
+
+#include "platform/platform.h"
+
+namespace tk {
+
+namespace {
+Application* g_current = nullptr;
+}  // namespace
+
+Application::Application() { g_current = this; }
+
+Application::~Application() {
+    if (g_current == this) g_current = nullptr;
+}
+
+Application* Application::Current() { return g_current; }
+
+void Application::Run(const std::wstring& commandLineText) {
+    m_commandLineText = commandLineText;
+    if (!InitInstance()) return;
+    platform::IUi& ui = platform::Ui();
+    for (;;) {
+        for (long count = 0; !ui.PeekMessage() && OnIdle(count); ++count) {
+        }
+        if (!ui.PumpMessage()) return;
+    }
+}
+
+void Application::InitCommonControls() { platform::Ui().InitCommonControls(); }
+
+bool Application::OnIdle(long /*count*/) { return false; }
+
+}  // namespace tk
