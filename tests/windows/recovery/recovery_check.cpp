@@ -7,8 +7,6 @@
 //   recovery_check send    OpenRecoveryPlayer and RecoveryDownload of usbmsc.sb (current folder)
 //
 // With nobody reading the FIFO, `send` shows a write that does not complete in time.
-#include <windows.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -19,6 +17,8 @@
 #include "platform/file_access.h"
 #include "platform/platform.h"
 #include "platform/win32/win32_platform.h"
+// windows.h without the A/W macros that share names with the seam.
+#include "platform/win32/windows_api.h"
 #include "ui/progress.h"
 
 namespace {
