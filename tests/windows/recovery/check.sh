@@ -14,8 +14,14 @@ rm -f "$fifo"
 mkfifo "$fifo"
 ln -sfn "$fifo" "$WINEPREFIX/dosdevices/bvmp3recdevice3"
 
-# run MODE: the program in the work folder (it loads usbmsc.sb from there), its output as text.
-run() { (cd "$work" && timeout 120 "$WINE" "$exe" "$1" 2>&1 | tr -d '\r'); }
+# run MODE: the program in the work folder (it loads usbmsc.sb from there): its output and its
+# exit status. Wine's own messages (its system processes share the error stream) go to a log.
+run() {
+  (cd "$work" && timeout 120 "$WINE" "$exe" "$1" >"$work/out" 2>>"$BV_ARTIFACTS/wine-stderr.log")
+  local rc=$?
+  tr -d '\r' <"$work/out"
+  echo "exit: $rc"
+}
 # A reader ends when the program closes the device; one the program never opened is stopped.
 stop_reader() {
   for _ in $(seq 1 50); do kill -0 "$1" 2>/dev/null || break; sleep 0.1; done
@@ -37,7 +43,8 @@ plain wait: 0x102 runs 0
 alertable wait of another thread: 0x102 runs 0
 alertable wait, event set: 0x0 runs 0
 alertable wait: 0xc0 runs 1
-routine: error 0 bytes 4096 on the writing thread 1 with its record 1"
+routine: error 0 bytes 4096 on the writing thread 1 with its record 1
+exit: 0"
 
 # 8193 bytes: two chunks of 4096 and one of 1.
 head -c 8193 /dev/urandom >"$work/image.bin"
@@ -53,7 +60,8 @@ system error: 2
 download: 0
 task: 1 chunks 3 steps 3
 recovery device kept: 0
-routines still queued: 0'
+routines still queued: 0
+exit: 0'
 cmp -s "$work/image.bin" "$work/received.bin" && check_pass "the device side received the image byte for byte" \
   || check_fail "received $(stat -c %s "$work/received.bin") bytes, not the image"
 
@@ -70,7 +78,8 @@ system error: 2
 download: -16
 task: 1 chunks 25 steps 16
 recovery device kept: 0
-routines still queued: 0'
+routines still queued: 0
+exit: 0'
 
 rm -rf "$work"
 wine_stop
