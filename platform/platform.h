@@ -4,6 +4,7 @@
 // PC. Each group of services is its own small interface; a new group is one more accessor.
 #include "platform/clock.h"
 #include "platform/device_io.h"
+#include "platform/files.h"
 #include "platform/kernel.h"
 #include "platform/modules.h"
 #include "platform/registry_read.h"
@@ -25,6 +26,7 @@ public:
     virtual IRegistryRead& RegistryRead() = 0;
     virtual IResources& Resources() = 0;
     virtual IUi& Ui() = 0;
+    virtual IFiles& Files() = 0;
 };
 
 // The current platform. Calling it before one is installed is a programming error and ends
@@ -53,5 +55,6 @@ inline IModules& Modules() { return Current().Modules(); }
 inline IRegistryRead& RegistryRead() { return Current().RegistryRead(); }
 inline IResources& Resources() { return Current().Resources(); }
 inline IUi& Ui() { return Current().Ui(); }
+inline IFiles& Files() { return Current().Files(); }
 
 }  // namespace platform

@@ -19,6 +19,7 @@ public:
     IRegistryRead& RegistryRead() override { return m_registry; }
     IResources& Resources() override { return m_resources; }
     IUi& Ui() override { return m_ui; }
+    IFiles& Files() override { return m_files; }
 
 private:
     win32::Clock m_clock;
@@ -29,6 +30,7 @@ private:
     win32::RegistryRead m_registry;
     win32::Resources m_resources;
     win32::Ui m_ui;
+    win32::Files m_files;
 };
 
 }  // namespace

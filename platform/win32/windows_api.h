@@ -1,7 +1,8 @@
 #pragma once
 // <windows.h> for the Win32 platform's own sources. The seam's method names CreateFile,
 // CreateEvent, LoadLibrary, GetDriveType, CreateDialog, MessageBox, GetWindowText,
-// SetWindowText and PeekMessage are also Windows' A/W switching macros; they are removed here
+// SetWindowText, PeekMessage, GetFileAttributes, SetFileAttributes, DeleteFile and
+// GetCurrentDirectory are also Windows' A/W switching macros; they are removed here
 // so that the interfaces mean the same in every translation unit, and the wide functions are
 // called by their explicit names.
 #ifndef WIN32_LEAN_AND_MEAN
@@ -18,3 +19,7 @@
 #undef GetWindowText
 #undef SetWindowText
 #undef PeekMessage
+#undef GetFileAttributes
+#undef SetFileAttributes
+#undef DeleteFile
+#undef GetCurrentDirectory
