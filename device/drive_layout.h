@@ -4,7 +4,7 @@
 // offsets keep every entry 8-byte aligned either way).
 #include <cstdint>
 
-#include "device/disk_geometry.h"
+#include "device/drive_geometry.h"
 
 constexpr uint32_t kBvDriveLayoutEntries = 4;
 constexpr uint32_t kBvPartitionInfoSize = 32;

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/base.h"
-#include "device/disk_geometry.h"
+#include "device/drive_geometry.h"
 #include "firmware/byte_array.h"
 #include "platform/types.h"
 

@@ -2,23 +2,10 @@
 
 #include <cstring>
 
+#include "device/little_endian.h"
 #include "firmware/byte_array.h"
 
 namespace {
-
-void PutLe16(BvSectorImage& image, size_t offset, uint32_t value) {
-    image[offset] = static_cast<uint8_t>(value);
-    image[offset + 1] = static_cast<uint8_t>(value >> 8);
-}
-
-void PutLe32(BvSectorImage& image, size_t offset, uint32_t value) {
-    PutLe16(image, offset, value);
-    PutLe16(image, offset + 2, value >> 16);
-}
-
-void PutText(BvSectorImage& image, size_t offset, const char* text) {
-    std::memcpy(image.data() + offset, text, std::strlen(text));
-}
 
 void PutSignature(BvSectorImage& image) {
     image[0x1FE] = 0x55;
@@ -29,20 +16,11 @@ bool IsFatSectorSize(uint32_t sectorSize) {
     return sectorSize == 512 || sectorSize == 1024 || sectorSize == 2048 || sectorSize == 4096;
 }
 
-const char* FatTypeText(BvFatType type) {
-    switch (type) {
-    case BV_FAT12: return "FAT12   ";
-    case BV_FAT16: return "FAT16   ";
-    default: return "FAT32   ";
-    }
-}
-
-uint8_t PartitionType(BvFatType type) {
-    switch (type) {
-    case BV_FAT12: return 0x01;
-    case BV_FAT16: return 0x06;
-    default: return 0x0B;
-    }
+// The boot sector's 8-byte type field: the type's name padded with spaces.
+void PutTypeText(uint8_t* field, BvFatType type) {
+    const char* name = BvFatTypeFactsOf(type).name;
+    std::memset(field, ' ', 8);
+    std::memcpy(field, name, std::strlen(name));
 }
 
 }  // namespace
@@ -59,7 +37,7 @@ CBvDisk::CBvDisk(uint64_t totalSectors, uint32_t sectorSize, const uint8_t* labe
         SetStatus(ERR_FAT_TYPE);
         return;
     }
-    m_fat.type = BvFatTypeForDisk(totalSectors, sectorSize, fat16Requested != 0);
+    m_fatChoice.wanted = BvFatTypeForDisk(totalSectors, sectorSize, fat16Requested != 0);
 
     int32_t status = BvSearchGeometry(totalSectors, m_geometry);
     if (status != ERR_OK) {
@@ -75,53 +53,57 @@ CBvDisk::CBvDisk(uint64_t totalSectors, uint32_t sectorSize, const uint8_t* labe
         SetStatus(status);
         return;
     }
-    m_rootDirSectors = m_fat.type == BV_FAT32 ? m_fat.sectorsPerCluster
-                                              : m_fat.rootEntries * 32 / sectorSize;
+    // FAT32 keeps its root directory in one cluster.
+    m_rootDirSectors = m_fat.type == BV_FAT32 ? m_fat.sectorsPerCluster : m_fat.rootEntrySectors;
 }
 
 int32_t CBvDisk::BuildBootSector() {
     const uint64_t volume = GetVolumeSectors();
-    int32_t status = BvChooseFatParameters(m_fat.type, m_totalSectors, volume, m_sectorSize, m_fat);
+    int32_t status = BvChooseFatParameters(m_fatChoice.wanted, m_totalSectors, volume,
+                                           m_sectorSize, m_fat, m_fatChoice);
     if (status != ERR_OK) return status;
 
     BvSectorImage& b = m_bootSector;
     b.fill(0);
+    // A short jump over the parameter block to where boot code would start: 0x40 after the
+    // FAT12/16 block, 0x5A after the longer FAT32 one (7-Zip refuses a FAT32 volume whose jump
+    // lands inside it).
     b[0] = 0xEB;
-    b[1] = 0x3E;
+    b[1] = m_fat.type == BV_FAT32 ? 0x58 : 0x3E;
     b[2] = 0x90;
-    PutText(b, 0x03, "MSWIN4.1");
-    PutLe16(b, 0x0B, m_sectorSize);
+    std::memcpy(&b[0x03], "MSWIN4.1", 8);
+    BvPutLe16(&b[0x0B], static_cast<uint16_t>(m_sectorSize));
     b[0x0D] = static_cast<uint8_t>(m_fat.sectorsPerCluster);
-    PutLe16(b, 0x0E, m_fat.reservedSectors);
+    BvPutLe16(&b[0x0E], static_cast<uint16_t>(m_fat.reservedSectors));
     b[0x10] = kBvFatCount;
-    PutLe16(b, 0x11, m_fat.rootEntries);
+    BvPutLe16(&b[0x11], static_cast<uint16_t>(m_fat.rootEntries));
     // The 16-bit field only for volumes of at most 32 MiB that it can hold.
     if (volume <= 0x2000000 / m_sectorSize && volume < 65536) {
-        PutLe16(b, 0x13, static_cast<uint32_t>(volume));
+        BvPutLe16(&b[0x13], static_cast<uint16_t>(volume));
     } else {
-        PutLe32(b, 0x20, static_cast<uint32_t>(volume));
+        BvPutLe32(&b[0x20], static_cast<uint32_t>(volume));
     }
     b[0x15] = 0xF8;
-    PutLe16(b, 0x18, m_geometry.sectorsPerTrack);
-    PutLe16(b, 0x1A, m_geometry.heads);
-    PutLe32(b, 0x1C, m_geometry.sectorsPerTrack);
+    BvPutLe16(&b[0x18], m_geometry.sectorsPerTrack);
+    BvPutLe16(&b[0x1A], m_geometry.heads);
+    BvPutLe32(&b[0x1C], m_geometry.sectorsPerTrack);
 
     if (m_fat.type == BV_FAT32) {
-        PutLe32(b, 0x24, m_fat.sectorsPerFat);
-        PutLe32(b, 0x2C, 2);  // root directory cluster
-        PutLe16(b, 0x30, 1);  // FSInfo sector
-        PutLe16(b, 0x32, 6);  // backup boot sector
+        BvPutLe32(&b[0x24], m_fat.sectorsPerFat);
+        BvPutLe32(&b[0x2C], 2);  // root directory cluster
+        BvPutLe16(&b[0x30], 1);  // FSInfo sector
+        BvPutLe16(&b[0x32], 6);  // backup boot sector
         b[0x40] = 0x80;
         b[0x42] = 0x29;
         PutLabelName(&b[0x47]);
-        PutText(b, 0x52, FatTypeText(m_fat.type));
+        PutTypeText(&b[0x52], m_fat.type);
         BuildFat32Sectors();
     } else {
-        PutLe16(b, 0x16, m_fat.sectorsPerFat);
+        BvPutLe16(&b[0x16], static_cast<uint16_t>(m_fat.sectorsPerFat));
         b[0x24] = 0x80;
         b[0x26] = 0x29;
         PutLabelName(&b[0x2B]);
-        PutText(b, 0x36, FatTypeText(m_fat.type));
+        PutTypeText(&b[0x36], m_fat.type);
     }
     PutSignature(b);
     return ERR_OK;
@@ -129,13 +111,13 @@ int32_t CBvDisk::BuildBootSector() {
 
 void CBvDisk::BuildFat32Sectors() {
     m_fsInfo.fill(0);
-    PutLe32(m_fsInfo, 0x000, 0x41615252);
-    PutLe32(m_fsInfo, 0x1E4, 0x61417272);
+    BvPutLe32(&m_fsInfo[0x000], 0x41615252);
+    BvPutLe32(&m_fsInfo[0x1E4], 0x61417272);
     // Every cluster is free but the root directory's. A known count spares readers a scan of
     // the FAT, and fsck.fat flags an unknown one.
-    PutLe32(m_fsInfo, 0x1E8, static_cast<uint32_t>(m_fat.clusterCount - 1));
-    PutLe32(m_fsInfo, 0x1EC, 0xFFFFFFFF);  // next free unknown
-    PutLe32(m_fsInfo, 0x1FC, 0xAA550000);
+    BvPutLe32(&m_fsInfo[0x1E8], static_cast<uint32_t>(m_fat.clusterCount - 1));
+    BvPutLe32(&m_fsInfo[0x1EC], 0xFFFFFFFF);  // next free unknown
+    BvPutLe32(&m_fsInfo[0x1FC], 0xAA550000);
     m_thirdSector.fill(0);
     PutSignature(m_thirdSector);
 }
@@ -149,9 +131,9 @@ int32_t CBvDisk::BuildMbr() {
     int32_t status = BvEncodeChs(m_geometry, first, &m[0x1BF]);
     if (status == ERR_OK) status = BvEncodeChs(m_geometry, last, &m[0x1C3]);
     if (status != ERR_OK) return status;
-    m[0x1C2] = PartitionType(m_fat.type);
-    PutLe32(m, 0x1C6, static_cast<uint32_t>(first));
-    PutLe32(m, 0x1CA, static_cast<uint32_t>(GetVolumeSectors()));
+    m[0x1C2] = BvFatTypeFactsOf(m_fat.type).partitionType;
+    BvPutLe32(&m[0x1C6], static_cast<uint32_t>(first));
+    BvPutLe32(&m[0x1CA], static_cast<uint32_t>(GetVolumeSectors()));
     PutSignature(m);
     return ERR_OK;
 }
@@ -175,14 +157,6 @@ int32_t CBvDisk::WriteLabelEntry(CBvByteArray& rootDir) const {
 }
 
 int32_t CBvDisk::WriteFatHeader(CBvByteArray& fat) const {
-    static const uint8_t kFat12[] = {0xF8, 0xFF, 0xFF};
-    static const uint8_t kFat16[] = {0xF8, 0xFF, 0xFF, 0xFF};
-    // Entry 2 is the FAT32 root directory's one cluster: end of chain.
-    static const uint8_t kFat32[] = {0xF8, 0xFF, 0xFF, 0x0F, 0xFF, 0xFF, 0xFF, 0x0F,
-                                     0xFF, 0xFF, 0xFF, 0x0F};
-    switch (m_fat.type) {
-    case BV_FAT12: return fat.SetBytes(kFat12, sizeof kFat12, 0);
-    case BV_FAT16: return fat.SetBytes(kFat16, sizeof kFat16, 0);
-    default: return fat.SetBytes(kFat32, sizeof kFat32, 0);
-    }
+    const BvFatTypeFacts& facts = BvFatTypeFactsOf(m_fat.type);
+    return fat.SetBytes(facts.reservedEntries, static_cast<uint32_t>(facts.reservedEntriesSize), 0);
 }

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/base.h"
-#include "drives/disk_geometry.h"
+#include "drives/chs_geometry.h"
 #include "drives/fat_parameters.h"
 
 class CBvByteArray;
@@ -42,11 +42,11 @@ public:
 
     uint64_t GetTotalSectors() const { return m_totalSectors; }
     uint32_t GetSectorSize() const { return m_sectorSize; }
-    const uint8_t* GetLabel() const { return m_label.data(); }
-    uint32_t GetLabelLength() const { return m_labelLength; }
 
     BvFatType GetFatType() const { return m_fat.type; }
-    const BvGeometry& GetGeometry() const { return m_geometry; }
+    // The type the disk's size or the FAT16 option asked for, and why it was not taken if so.
+    const BvFatChoice& GetFatChoice() const { return m_fatChoice; }
+
     uint32_t GetCylinders() const { return m_geometry.cylinders; }
     uint16_t GetHeads() const { return m_geometry.heads; }
     uint8_t GetSectorsPerTrack() const { return m_geometry.sectorsPerTrack; }
@@ -60,7 +60,6 @@ public:
     uint32_t GetReservedSectors() const { return m_fat.reservedSectors; }
     uint32_t GetSectorsPerFat() const { return m_fat.sectorsPerFat; }
     uint32_t GetFatCount() const { return kBvFatCount; }
-    uint64_t GetClusterCount() const { return m_fat.clusterCount; }
 
 private:
     int32_t BuildBootSector();
@@ -81,4 +80,5 @@ private:
     uint64_t m_leftoverSectors = 0;
     uint64_t m_geometrySectors = 0;
     BvFatParameters m_fat;
+    BvFatChoice m_fatChoice;
 };

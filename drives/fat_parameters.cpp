@@ -6,94 +6,97 @@
 
 namespace {
 
-struct ClusterRow {
-    uint32_t upToSectors;
-    uint32_t sectorsPerCluster;
-};
-
-constexpr ClusterRow kFat16Table[] = {
-    {8400, 0},      {65536, 1},     {131072, 2},    {262144, 4},     {524288, 8},
-    {1048576, 16},  {2097152, 32},  {4194304, 64},  {0xFFFFFFFF, 0},
-};
-
-constexpr ClusterRow kFat32Table[] = {
-    {66600, 0},      {131072, 1},     {262144, 2},     {532480, 4},
-    {16777216, 8},   {33554432, 16},  {67108864, 32},  {0xFFFFFFFF, 64},
-};
-
-constexpr uint32_t kFat12ClusterSize = 8;
+// Larger clusters are refused by many FAT readers (MS-DOS and Windows 95/98/Me among them).
 constexpr uint32_t kMaxClusterBytes = 32768;
 constexpr uint32_t kDirEntryBytes = 32;
 
-constexpr uint64_t kFat12MinClusters = 1;
-constexpr uint64_t kFat16MinClusters = 4085;
-constexpr uint64_t kFat32MinClusters = 65525;
-constexpr uint64_t kFat32MaxClusters = 0x0FFFFFF4;
-
-struct ClusterTable {
-    const ClusterRow* rows;
-    size_t count;
-};
-
-constexpr ClusterTable kFat16 = {kFat16Table, sizeof kFat16Table / sizeof kFat16Table[0]};
-constexpr ClusterTable kFat32 = {kFat32Table, sizeof kFat32Table / sizeof kFat32Table[0]};
-
 // Index of the first row whose limit is not below the sector count; a count beyond every
 // limit (a disk past 2 TiB of 512-byte sectors) belongs to the last row.
-size_t RowIndex(const ClusterTable& table, uint64_t totalSectors) {
-    for (size_t i = 0; i < table.count; ++i) {
-        if (table.rows[i].upToSectors >= totalSectors) return i;
+size_t RowIndex(const BvFatTypeFacts& facts, uint64_t totalSectors) {
+    for (size_t i = 0; i < facts.clusterSizeRows; ++i) {
+        if (facts.clusterSizes[i].upToSectors >= totalSectors) return i;
     }
-    return table.count - 1;
+    return facts.clusterSizeRows - 1;
 }
 
-// The size of the nearest row that has one: a 0 row stands for sizes the table does not cover.
-uint32_t NearestTableSize(const ClusterTable& table, uint64_t totalSectors) {
-    const size_t row = RowIndex(table, totalSectors);
-    for (size_t distance = 0; distance < table.count; ++distance) {
-        if (row + distance < table.count && table.rows[row + distance].sectorsPerCluster)
-            return table.rows[row + distance].sectorsPerCluster;
-        if (row >= distance && table.rows[row - distance].sectorsPerCluster)
-            return table.rows[row - distance].sectorsPerCluster;
-    }
-    return 1;
+uint32_t TableClusterSize(BvFatType type, uint64_t totalSectors) {
+    const BvFatTypeFacts& facts = BvFatTypeFactsOf(type);
+    return facts.clusterSizes[RowIndex(facts, totalSectors)].sectorsPerCluster;
 }
 
-uint32_t StartClusterSize(BvFatType type, uint64_t totalSectors) {
-    switch (type) {
-    case BV_FAT12: return kFat12ClusterSize;
-    case BV_FAT16: return NearestTableSize(kFat16, totalSectors);
-    default: return NearestTableSize(kFat32, totalSectors);
-    }
+// The size of the nearest row that has one. The 0 rows stand for the sizes below and above
+// what a table covers, so that is the covered end next to them.
+uint32_t NearestTableSize(BvFatType type, uint64_t totalSectors) {
+    const BvFatTypeFacts& facts = BvFatTypeFactsOf(type);
+    size_t row = RowIndex(facts, totalSectors);
+    while (row > 0 && facts.clusterSizes[row].sectorsPerCluster == 0) --row;
+    while (facts.clusterSizes[row].sectorsPerCluster == 0) ++row;
+    return facts.clusterSizes[row].sectorsPerCluster;
 }
 
-uint32_t FatEntryBits(BvFatType type) {
-    switch (type) {
-    case BV_FAT12: return 12;
-    case BV_FAT16: return 16;
-    default: return 32;
-    }
+// Where the search for a cluster size starts: the table's nearest size, but no larger than a
+// usable cluster. Above 512-byte sectors the FAT16 table asks for clusters beyond 32 KiB; the
+// cluster count at such a size would point the fallback to a type that cannot take the volume.
+uint32_t StartClusterSize(BvFatType type, uint64_t totalSectors, uint32_t sectorSize) {
+    const uint32_t tableSize = NearestTableSize(type, totalSectors);
+    const uint32_t largest = kMaxClusterBytes / sectorSize;
+    return tableSize < largest ? tableSize : largest;
 }
 
+// The largest type whose smallest cluster count `clusters` reaches: a count too small for
+// FAT16, 4085 and 4086 among them, calls for FAT12.
 BvFatType TypeForClusterCount(uint64_t clusters) {
-    if (clusters < kFat16MinClusters) return BV_FAT12;
-    if (clusters < kFat32MinClusters) return BV_FAT16;
-    return BV_FAT32;
+    if (clusters >= BvFatTypeFactsOf(BV_FAT32).minClusters) return BV_FAT32;
+    if (clusters >= BvFatTypeFactsOf(BV_FAT16).minClusters) return BV_FAT16;
+    return BV_FAT12;
 }
 
-bool ClusterCountFits(BvFatType type, uint64_t clusters) {
-    switch (type) {
-    case BV_FAT12: return clusters >= kFat12MinClusters && clusters < kFat16MinClusters;
-    case BV_FAT16: return clusters >= kFat16MinClusters && clusters < kFat32MinClusters;
-    default: return clusters >= kFat32MinClusters && clusters <= kFat32MaxClusters;
-    }
+// Sizes of a volume with the given type and cluster size (1 or more sectors); a volume too
+// small for its reserved area, root directory and FATs gets 0 clusters. The FAT always has
+// room for an entry per cluster and the two reserved entries.
+BvFatParameters ComputeFatParameters(BvFatType type, uint32_t sectorsPerCluster,
+                                     uint64_t volumeSectors, uint32_t sectorSize) {
+    const BvFatTypeFacts& facts = BvFatTypeFactsOf(type);
+    BvFatParameters p;
+    p.type = type;
+    p.sectorsPerCluster = sectorsPerCluster;
+    p.reservedSectors = facts.reservedSectors;
+    p.rootEntries = facts.rootEntries;
+    p.rootEntrySectors = (p.rootEntries * kDirEntryBytes + sectorSize - 1) / sectorSize;
+
+    const uint64_t overhead = uint64_t{p.reservedSectors} + p.rootEntrySectors;
+    if (volumeSectors <= overhead || sectorsPerCluster == 0) return p;
+    // The FAT size formula Microsoft publishes for FAT volumes.
+    const uint64_t t1 = volumeSectors - overhead;
+    uint64_t t2 = 256ull * sectorsPerCluster + kBvFatCount;
+    if (type == BV_FAT32) t2 /= 2;
+    uint64_t fatSectors = (t1 + t2 - 1) / t2;
+    // That formula leaves out the two reserved entries and can come out a sector short of the
+    // clusters it leaves: readers refuse such a FAT.
+    const uint64_t entriesPerSector = uint64_t{sectorSize} * 8 / facts.entryBits;
+    while (t1 > kBvFatCount * fatSectors &&
+           (t1 - kBvFatCount * fatSectors) / sectorsPerCluster + 2 > fatSectors * entriesPerSector)
+        ++fatSectors;
+    p.sectorsPerFat = fatSectors > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<uint32_t>(fatSectors);
+    if (t1 > kBvFatCount * fatSectors)
+        p.clusterCount = (t1 - kBvFatCount * fatSectors) / sectorsPerCluster;
+    return p;
+}
+
+// Whether FAT readers accept such a volume: clusters of at most 32 KiB and a cluster count in
+// the type's range. A FAT12/16 FAT sized for such a count always fits its 16-bit field.
+bool IsValidFatVolume(const BvFatParameters& p, uint32_t sectorSize) {
+    if (p.sectorsPerCluster == 0 || uint64_t{p.sectorsPerCluster} * sectorSize > kMaxClusterBytes)
+        return false;
+    const BvFatTypeFacts& facts = BvFatTypeFactsOf(p.type);
+    return p.clusterCount >= facts.minClusters && p.clusterCount <= facts.maxClusters;
 }
 
 bool IsValidAt(BvFatType type, uint32_t sectorsPerCluster, uint64_t volumeSectors,
                uint32_t sectorSize, BvFatParameters& parameters) {
     BvFatParameters candidate =
-        BvComputeFatParameters(type, sectorsPerCluster, volumeSectors, sectorSize);
-    if (!BvIsValidFatVolume(candidate, sectorSize)) return false;
+        ComputeFatParameters(type, sectorsPerCluster, volumeSectors, sectorSize);
+    if (!IsValidFatVolume(candidate, sectorSize)) return false;
     parameters = candidate;
     return true;
 }
@@ -126,65 +129,45 @@ BvFatType BvFatTypeForDisk(uint64_t totalSectors, uint32_t sectorSize, bool fat1
     return BV_FAT32;
 }
 
-uint32_t BvTableClusterSize(BvFatType type, uint64_t totalSectors) {
-    switch (type) {
-    case BV_FAT12: return kFat12ClusterSize;
-    case BV_FAT16: return kFat16.rows[RowIndex(kFat16, totalSectors)].sectorsPerCluster;
-    default: return kFat32.rows[RowIndex(kFat32, totalSectors)].sectorsPerCluster;
+std::string BvDescribeFatChoice(const BvFatChoice& choice) {
+    const BvFatTypeFacts& wanted = BvFatTypeFactsOf(choice.wanted);
+    const std::string notTaken = std::string(wanted.name) + " not taken: ";
+    switch (choice.change) {
+    case BvFatTypeChange::TooFewClusters:
+        return notTaken + "fewer than " + std::to_string(wanted.minClusters) +
+               " clusters even of 1 sector";
+    case BvFatTypeChange::TooManyClusters:
+        return notTaken + "more than " + std::to_string(wanted.maxClusters) +
+               " clusters even of " + std::to_string(kMaxClusterBytes / 1024) + " KiB";
+    case BvFatTypeChange::None:
+        break;
     }
+    return std::string();
 }
 
-BvFatParameters BvComputeFatParameters(BvFatType type, uint32_t sectorsPerCluster,
-                                       uint64_t volumeSectors, uint32_t sectorSize) {
-    BvFatParameters p;
-    p.type = type;
-    p.sectorsPerCluster = sectorsPerCluster;
-    p.reservedSectors = type == BV_FAT32 ? 32 : 1;
-    p.rootEntries = type == BV_FAT32 ? 0 : 512;
-    p.rootEntrySectors = (p.rootEntries * kDirEntryBytes + sectorSize - 1) / sectorSize;
-
-    const uint64_t overhead = uint64_t{p.reservedSectors} + p.rootEntrySectors;
-    if (volumeSectors <= overhead || sectorsPerCluster == 0) return p;
-    // The FAT size formula Microsoft publishes for FAT volumes.
-    const uint64_t t1 = volumeSectors - overhead;
-    uint64_t t2 = 256ull * sectorsPerCluster + kBvFatCount;
-    if (type == BV_FAT32) t2 /= 2;
-    uint64_t fatSectors = (t1 + t2 - 1) / t2;
-    // That formula leaves out the two reserved entries and can come out a sector short of the
-    // clusters it leaves: readers refuse such a FAT.
-    const uint64_t entriesPerSector = uint64_t{sectorSize} * 8 / FatEntryBits(type);
-    while (t1 > kBvFatCount * fatSectors &&
-           (t1 - kBvFatCount * fatSectors) / sectorsPerCluster + 2 > fatSectors * entriesPerSector)
-        ++fatSectors;
-    p.sectorsPerFat = fatSectors > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<uint32_t>(fatSectors);
-    if (t1 > kBvFatCount * fatSectors)
-        p.clusterCount = (t1 - kBvFatCount * fatSectors) / sectorsPerCluster;
-    return p;
-}
-
-bool BvIsValidFatVolume(const BvFatParameters& p, uint32_t sectorSize) {
-    if (p.sectorsPerCluster == 0 || uint64_t{p.sectorsPerCluster} * sectorSize > kMaxClusterBytes)
-        return false;
-    if (p.type != BV_FAT32 && p.sectorsPerFat > 0xFFFF) return false;
-    return ClusterCountFits(p.type, p.clusterCount);
-}
-
-int32_t BvChooseFatParameters(BvFatType type, uint64_t totalSectors, uint64_t volumeSectors,
-                              uint32_t sectorSize, BvFatParameters& parameters) {
-    BvFatParameters described = BvComputeFatParameters(
-        type, BvTableClusterSize(type, totalSectors), volumeSectors, sectorSize);
-    if (BvIsValidFatVolume(described, sectorSize)) {
-        parameters = described;
+int32_t BvChooseFatParameters(BvFatType wanted, uint64_t totalSectors, uint64_t volumeSectors,
+                              uint32_t sectorSize, BvFatParameters& parameters,
+                              BvFatChoice& choice) {
+    choice = BvFatChoice{wanted, wanted, BvFatTypeChange::None};
+    if (IsValidAt(wanted, TableClusterSize(wanted, totalSectors), volumeSectors, sectorSize,
+                  parameters))
         return ERR_OK;
-    }
     bool tried[3] = {false, false, false};
-    while (!tried[type]) {
+    for (BvFatType type = wanted; !tried[type];) {
         tried[type] = true;
-        const uint32_t start = StartClusterSize(type, totalSectors);
-        if (NearestValidClusterSize(type, start, volumeSectors, sectorSize, parameters))
+        const uint32_t start = StartClusterSize(type, totalSectors, sectorSize);
+        if (NearestValidClusterSize(type, start, volumeSectors, sectorSize, parameters)) {
+            choice.chosen = type;
             return ERR_OK;
-        type = TypeForClusterCount(
-            BvComputeFatParameters(type, start, volumeSectors, sectorSize).clusterCount);
+        }
+        // No cluster size suits the type, so the count is out of its range at every size:
+        // the count at the start size tells on which side.
+        const BvFatType next = TypeForClusterCount(
+            ComputeFatParameters(type, start, volumeSectors, sectorSize).clusterCount);
+        if (type == wanted && next != wanted)
+            choice.change = next < wanted ? BvFatTypeChange::TooFewClusters
+                                          : BvFatTypeChange::TooManyClusters;
+        type = next;
     }
     return ERR_FAT_TYPE;
 }

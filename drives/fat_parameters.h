@@ -2,8 +2,9 @@
 // The FAT type and cluster size of the data drive's volume, and the sizes that follow from
 // them (reserved area, root directory, FAT, cluster count).
 #include <cstdint>
+#include <string>
 
-enum BvFatType : uint16_t { BV_FAT12 = 0, BV_FAT16 = 1, BV_FAT32 = 2 };
+#include "drives/fat_type.h"
 
 struct BvFatParameters {
     BvFatType type = BV_FAT12;
@@ -20,22 +21,27 @@ constexpr uint32_t kBvFatCount = 2;
 // FAT12 up to 4 MiB, FAT16 up to 32 MiB, FAT32 beyond; FAT16 whatever the size when asked for.
 BvFatType BvFatTypeForDisk(uint64_t totalSectors, uint32_t sectorSize, bool fat16Requested);
 
-// Sectors per cluster from the cluster-size tables, which go by the disk's sector count;
-// 0 where the table has no size for it.
-uint32_t BvTableClusterSize(BvFatType type, uint64_t totalSectors);
+// Why a volume did not get the FAT type that its size or the FAT16 option asked for.
+enum class BvFatTypeChange : uint8_t {
+    None,             // it got that type
+    TooFewClusters,   // fewer than the type's smallest cluster count even with 1-sector clusters
+    TooManyClusters,  // more than the type's largest cluster count even with 32 KiB clusters
+};
 
-// Sizes of a volume with the given type and cluster size (1 or more sectors); a volume too
-// small for its reserved area, root directory and FATs gets 0 clusters. The FAT always has
-// room for an entry per cluster and the two reserved entries.
-BvFatParameters BvComputeFatParameters(BvFatType type, uint32_t sectorsPerCluster,
-                                       uint64_t volumeSectors, uint32_t sectorSize);
+struct BvFatChoice {
+    BvFatType wanted = BV_FAT12;  // by the disk's size, or FAT16 by the option
+    BvFatType chosen = BV_FAT12;
+    BvFatTypeChange change = BvFatTypeChange::None;
+};
 
-// Whether FAT readers accept such a volume: a cluster count in the type's range, clusters of
-// at most 32 KiB, a FAT size that fits its field.
-bool BvIsValidFatVolume(const BvFatParameters& parameters, uint32_t sectorSize);
+// The change in words, for the log and the tools, e.g. "FAT16 not taken: fewer than 4087
+// clusters even of 1 sector"; empty when the wanted type was taken.
+std::string BvDescribeFatChoice(const BvFatChoice& choice);
 
-// The table's choice where it makes a valid volume; otherwise the nearest cluster size that
-// does, and failing that the FAT type the cluster count calls for with that type's own
-// cluster size (again the nearest valid one). ERR_FAT_TYPE when nothing is valid.
-int32_t BvChooseFatParameters(BvFatType type, uint64_t totalSectors, uint64_t volumeSectors,
-                              uint32_t sectorSize, BvFatParameters& parameters);
+// The table's cluster size for the wanted type where it makes a valid volume; otherwise the
+// nearest cluster size that does, and failing that the FAT type the cluster count calls for
+// with that type's own cluster size (again the nearest valid one). ERR_FAT_TYPE when nothing
+// is valid. `choice` tells which type was taken and, if not the wanted one, why.
+int32_t BvChooseFatParameters(BvFatType wanted, uint64_t totalSectors, uint64_t volumeSectors,
+                              uint32_t sectorSize, BvFatParameters& parameters,
+                              BvFatChoice& choice);

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "app/status.h"
-#include "drives/disk_geometry.h"
+#include "drives/chs_geometry.h"
 
 int main() {
     constexpr uint64_t kWorstCase = kBvChsSearchLimit - 1;

@@ -1,6 +1,7 @@
 // Formats disk images of many sizes with fatimage and lets third-party tools judge them:
-// fsck.fat on the partition, sfdisk on the partition table, mtools copying a file in and out.
-// What those tools do not look at is checked here from the raw bytes.
+// fsck.fat on the partition, sfdisk on the partition table, mtools copying a file in and out,
+// and 7-Zip, fatcat and fusefat reading that file back. What those tools do not look at is
+// checked here from the raw bytes.
 #define _FILE_OFFSET_BITS 64
 
 #include <sys/wait.h>
@@ -137,7 +138,9 @@ size_t Count(const std::string& text, const std::string& what) {
 
 class Checker {
 public:
-    Checker(std::string fatimage, const Case& c) : m_fatimage(std::move(fatimage)), m_case(c) {}
+    // fusefat runs only where FUSE can mount.
+    Checker(std::string fatimage, const Case& c, bool canMount)
+        : m_fatimage(std::move(fatimage)), m_case(c), m_canMount(canMount) {}
 
     std::vector<std::string> Check();
 
@@ -145,18 +148,25 @@ private:
     void Expect(bool condition, const std::string& what) {
         if (!condition) m_failures.push_back(what);
     }
+    void CheckTypeChange(const std::string& change);
     void CheckRawBytes(uint64_t start, uint64_t volume, uint64_t spt);
     void CheckPartitionTable(uint64_t start, uint64_t volume, const char* partitionType);
     void CheckFsck(uint64_t start, uint64_t volume);
     void CheckCopy(uint64_t start);
+    void CheckReaders(uint64_t volume);
+    void Check7Zip(uint64_t volume);
+    void CheckFatcat();
+    void CheckFusefat();
 
     const std::string m_fatimage;
     const Case m_case;
+    const bool m_canMount;
     const std::string m_image = "peer.img";
     const std::string m_partition = "peer_part.img";
     std::vector<std::string> m_failures;
     std::string m_fatType;
     uint64_t m_metadataSectors = 0;
+    uint64_t m_clusterSectors = 0;
 };
 
 std::vector<std::string> Checker::Check() {
@@ -178,6 +188,7 @@ std::vector<std::string> Checker::Check() {
     Expect(start == spt && start + volume == geometry && geometry + leftover == m_case.sectors,
            "printed layout does not add up: " + made.output);
     Expect(FileSize(m_image) == m_case.sectors * m_case.sectorSize, "image size");
+    CheckTypeChange(layout["fat type change"]);
 
     CheckRawBytes(start, volume, spt);
     if (!m_failures.empty()) return m_failures;
@@ -185,9 +196,27 @@ std::vector<std::string> Checker::Check() {
     CheckPartitionTable(start, volume, type);
     CheckFsck(start, volume);
     CheckCopy(start);
+    CheckReaders(volume);
     std::remove(m_image.c_str());
     std::remove(m_partition.c_str());
     return m_failures;
+}
+
+// The type asked for (FAT16 by the option, else by the disk's size in bytes) is taken, or
+// fatimage says why not.
+void Checker::CheckTypeChange(const std::string& change) {
+    const uint64_t bytes = m_case.sectors * m_case.sectorSize;
+    const std::string wanted = m_case.fat16 ? "FAT16" : bytes <= 4 * kMiB ? "FAT12"
+                               : bytes <= 32 * kMiB                   ? "FAT16"
+                                                                      : "FAT32";
+    if (m_fatType == wanted) {
+        Expect(change.empty(), "a type change printed for the wanted type: " + change);
+        return;
+    }
+    // The type names order as the types do: a smaller type means too few clusters.
+    const std::string why = m_fatType < wanted ? "fewer than " : "more than ";
+    Expect(change.rfind(wanted + " not taken: " + why, 0) == 0,
+           m_fatType + " instead of " + wanted + ", change printed: '" + change + "'");
 }
 
 void Checker::CheckRawBytes(uint64_t start, uint64_t volume, uint64_t spt) {
@@ -208,6 +237,9 @@ void Checker::CheckRawBytes(uint64_t start, uint64_t volume, uint64_t spt) {
     Expect(boot[0x15] == 0xF8, "media byte");
     Expect(Le(boot, 0x0B, 2) == ss, "bytes per sector");
     Expect(Le(boot, 0x18, 2) == spt, "sectors per track in the boot sector");
+    // A short jump past the parameter block, which is longer for FAT32.
+    const uint8_t jump = m_fatType == "FAT32" ? 0x58 : 0x3E;
+    Expect(boot[0] == 0xEB && boot[1] == jump && boot[2] == 0x90, "jump instruction");
     uint32_t total = Le(boot, 0x13, 2) ? Le(boot, 0x13, 2) : Le(boot, 0x20, 4);
     Expect(total == volume, "total sectors in the boot sector");
 
@@ -223,8 +255,13 @@ void Checker::CheckRawBytes(uint64_t start, uint64_t volume, uint64_t spt) {
         return;
     }
     const uint64_t clusters = (volume - firstData) / spc;
-    const std::string byCount = clusters < 4085 ? "FAT12" : clusters < 65525 ? "FAT16" : "FAT32";
+    // Windows' FAT driver takes 4085 and 4086 clusters for FAT12, other readers for FAT16.
+    const std::string byCount = clusters < 4085    ? "FAT12"
+                                : clusters < 4087  ? "FAT12 to Windows, FAT16 to others"
+                                : clusters < 65525 ? "FAT16"
+                                                   : "FAT32";
     Expect(byCount == m_fatType, "cluster count " + std::to_string(clusters) + " is " + byCount);
+    m_clusterSectors = spc;
     const size_t typeText = m_fatType == "FAT32" ? 0x52 : 0x36;
     Expect(std::string(boot.begin() + typeText, boot.begin() + typeText + 5) == m_fatType,
            "file-system type text");
@@ -282,38 +319,112 @@ void Checker::CheckCopy(uint64_t start) {
     std::remove("peer_out.txt");
 }
 
+// The readers that take a partition file get the copy fsck.fat judged, with the file written
+// into it by mtools: a second copy of a 2 TiB volume's FATs would cost seconds.
+void Checker::CheckReaders(uint64_t volume) {
+    Run in = Shell("mcopy -D o -i " + m_partition + " peer_in.txt ::/PEER.TXT");
+    Expect(in.exitCode == 0 && !in.signalled, "mcopy into the partition: " + in.output);
+    if (in.exitCode != 0) return;
+    Check7Zip(volume);
+    if (m_case.sectorSize == 512) CheckFatcat();  // it knows no other sector size
+    if (m_canMount) CheckFusefat();
+}
+
+void Checker::Check7Zip(uint64_t volume) {
+    Run list = Shell("7zz l -slt " + m_partition);
+    Expect(list.exitCode == 0 && !list.signalled, "7zz l: " + list.output);
+    Expect(list.output.find("File System = " + m_fatType + "\n") != std::string::npos,
+           "7-Zip's file system is not " + m_fatType);
+    Expect(list.output.find("Physical Size = " + std::to_string(volume * m_case.sectorSize) + "\n") !=
+               std::string::npos,
+           "7-Zip's physical size");
+    Expect(list.output.find("Cluster Size = " +
+                            std::to_string(m_clusterSectors * m_case.sectorSize) + "\n") !=
+               std::string::npos,
+           "7-Zip's cluster size");
+    Shell("rm -rf peer_7z");
+    Run extract = Shell("7zz e -y -opeer_7z " + m_partition + " PEER.TXT");
+    Expect(extract.exitCode == 0 && Shell("cmp peer_in.txt peer_7z/PEER.TXT").exitCode == 0,
+           "7-Zip reads the file back wrong: " + extract.output);
+}
+
+void Checker::CheckFatcat() {
+    Run list = Shell("fatcat " + m_partition + " -l /");
+    Expect(list.exitCode == 0 && !list.signalled && list.output.find("PEER.TXT") != std::string::npos,
+           "fatcat -l: " + list.output);
+    Run read = Shell("(fatcat " + m_partition + " -r /PEER.TXT > peer_fatcat.txt)");
+    Expect(read.exitCode == 0 && Shell("cmp peer_in.txt peer_fatcat.txt").exitCode == 0,
+           "fatcat reads the file back wrong: " + read.output);
+}
+
+void Checker::CheckFusefat() {
+    Run mount = Shell("fusefat -o ro " + m_partition + " peer_mnt");
+    Expect(mount.exitCode == 0 && !mount.signalled, "fusefat: " + mount.output);
+    if (mount.exitCode != 0) return;
+    Expect(mount.output.find("fat type: " + m_fatType) != std::string::npos,
+           "fusefat does not see " + m_fatType + ": " + mount.output);
+    Expect(Shell("cmp peer_in.txt peer_mnt/PEER.TXT").exitCode == 0,
+           "fusefat reads the file back wrong");
+    Expect(Shell("fusermount -u peer_mnt").exitCode == 0, "fusefat volume does not unmount");
+}
+
 std::vector<Case> Cases() {
-    std::set<uint64_t> sizes;
-    auto aroundIt = [&](uint64_t n) {
+    std::vector<Case> cases;
+    auto withAndWithoutFat16 = [&](const std::set<uint64_t>& sizes, uint32_t sectorSize) {
+        for (uint64_t n : sizes)
+            for (bool fat16 : {false, true}) cases.push_back({n, sectorSize, fat16});
+    };
+    auto aroundIt = [](std::set<uint64_t>& sizes, uint64_t n) {
         sizes.insert(n - 1);
         sizes.insert(n);
         sizes.insert(n + 1);
     };
+    const uint64_t kGiB = 1024 * kMiB;
+
+    std::set<uint64_t> sizes;
     // Rows of the cluster-size tables.
     for (uint64_t n : {8400ull, 65536ull, 131072ull, 262144ull, 524288ull, 1048576ull, 2097152ull,
                        4194304ull, 66600ull, 532480ull, 16777216ull, 33554432ull, 67108864ull})
-        aroundIt(n);
+        aroundIt(sizes, n);
     // FAT type thresholds (4 MiB, 32 MiB) and the end of the geometry search.
-    aroundIt(4 * kMiB / 512);
-    aroundIt(32 * kMiB / 512);
-    aroundIt(1024ull * 256 * 63);
+    aroundIt(sizes, 4 * kMiB / 512);
+    aroundIt(sizes, 32 * kMiB / 512);
+    aroundIt(sizes, 1024ull * 256 * 63);
     // Powers of two from 1 MiB to 64 GiB, and 4 GiB either side.
-    for (uint64_t bytes = kMiB; bytes <= 64 * 1024 * kMiB; bytes *= 2) sizes.insert(bytes / 512);
-    aroundIt(4 * 1024 * kMiB / 512);
+    for (uint64_t bytes = kMiB; bytes <= 64 * kGiB; bytes *= 2) sizes.insert(bytes / 512);
+    aroundIt(sizes, 4 * kGiB / 512);
     // The smallest disk that must format: 64 KiB.
     sizes.insert(128);
     // Sizes where the FAT size formula alone leaves a FAT one entry short.
     sizes.insert(8866);
     sizes.insert(200160);
-
-    std::vector<Case> cases;
-    for (uint64_t n : sizes)
-        for (bool fat16 : {false, true}) cases.push_back({n, 512, fat16});
+    // FAT16 with 1-sector clusters would have 4087 (4164) and 4085 (4175) clusters here.
+    aroundIt(sizes, 4164);
+    aroundIt(sizes, 4175);
+    withAndWithoutFat16(sizes, 512);
     // The largest, 2 TiB, is FAT32 either way; once is enough (fsck.fat takes seconds on it).
     cases.push_back({4294967296ull, 512, false});
-    // Larger sectors: the same sizes in bytes of a few disks.
-    for (uint64_t bytes : {8 * kMiB, 64 * kMiB, 4096 * kMiB})
-        for (uint32_t ss : {2048u, 4096u}) cases.push_back({bytes / ss, ss, false});
+
+    // Larger sectors: the rows of the FAT16 table and the first rows of the FAT32 table (they
+    // count sectors), the type thresholds in bytes, and 2 GiB, where FAT16's largest clusters
+    // run out.
+    for (uint32_t sectorSize : {1024u, 2048u, 4096u}) {
+        std::set<uint64_t> large;
+        for (uint64_t n : {8400ull, 65536ull, 131072ull, 262144ull, 524288ull, 1048576ull,
+                           2097152ull, 4194304ull, 66600ull, 532480ull})
+            aroundIt(large, n);
+        for (uint64_t bytes : {4 * kMiB, 32 * kMiB, 2 * kGiB}) aroundIt(large, bytes / sectorSize);
+        withAndWithoutFat16(large, sectorSize);
+    }
+    // FAT16 with 1-sector clusters would have 4085 (1024: 4173, 4174, 4187) or 4087 (1024:
+    // 4183; 2048: 4152, 4153, 4171) clusters here.
+    std::set<uint64_t> limits1024, limits2048;
+    for (uint64_t n : {4173ull, 4174ull, 4183ull, 4187ull}) aroundIt(limits1024, n);
+    for (uint64_t n : {4152ull, 4153ull, 4171ull}) aroundIt(limits2048, n);
+    withAndWithoutFat16(limits1024, 1024);
+    withAndWithoutFat16(limits2048, 2048);
+    // 11 GiB of 4 KiB sectors with the FAT16 option: too large for FAT16.
+    cases.push_back({2929569, 4096, true});
     return cases;
 }
 
@@ -326,12 +437,19 @@ int main(int argc, char** argv) {
     }
     // mtools must check the geometry and FAT sizes it is given, not trust them.
     unsetenv("MTOOLS_SKIP_CHECK");
-    for (const char* tool : {"fsck.fat", "sfdisk", "mcopy", "mdir", "truncate", "cmp"}) {
+    for (const char* tool : {"fsck.fat", "sfdisk", "mcopy", "mdir", "truncate", "cmp", "7zz",
+                             "fatcat", "fusefat", "fusermount"}) {
         if (Shell(std::string("command -v ") + tool).exitCode != 0) {
-            std::fprintf(stderr, "peer_fat: %s is missing (packages dosfstools, fdisk, mtools)\n", tool);
+            std::fprintf(stderr,
+                         "peer_fat: %s is missing (packages dosfstools, fdisk, mtools, 7zip, "
+                         "fatcat, fusefat)\n",
+                         tool);
             return 1;
         }
     }
+    // A machine without FUSE (a container without /dev/fuse) cannot mount: say so, run the rest.
+    Shell("fusermount -u -q peer_mnt; mkdir -p peer_mnt");
+    const bool canMount = Shell("test -w /dev/fuse").exitCode == 0;
     {
         std::FILE* f = std::fopen("peer_in.txt", "wb");
         for (int i = 0; f && i < 200; ++i) std::fprintf(f, "line %d of the peer test file\n", i);
@@ -341,7 +459,7 @@ int main(int argc, char** argv) {
     const std::vector<Case> cases = Cases();
     size_t failed = 0;
     for (const Case& c : cases) {
-        std::vector<std::string> failures = Checker(argv[1], c).Check();
+        std::vector<std::string> failures = Checker(argv[1], c, canMount).Check();
         if (failures.empty()) continue;
         ++failed;
         std::printf("FAIL %s\n", Describe(c).c_str());
@@ -349,7 +467,7 @@ int main(int argc, char** argv) {
     }
     double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-    std::printf("peer_fat: %zu disk sizes checked, %zu failures (%.1f s)\n", cases.size(), failed,
-                seconds);
+    std::printf("peer_fat: %zu disk sizes checked, %zu failures (%.1f s)%s\n", cases.size(),
+                failed, seconds, canMount ? "" : "; fusefat not run: /dev/fuse not writable");
     return failed ? 1 : 0;
 }

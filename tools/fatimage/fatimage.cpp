@@ -32,16 +32,10 @@ bool ParseNumber(const char* text, uint64_t& value) {
     return true;
 }
 
-const char* FatTypeName(BvFatType type) {
-    switch (type) {
-    case BV_FAT12: return "FAT12";
-    case BV_FAT16: return "FAT16";
-    default: return "FAT32";
-    }
-}
-
 void PrintLayout(const CBvDisk& disk) {
-    std::printf("fat type: %s\n", FatTypeName(disk.GetFatType()));
+    std::printf("fat type: %s\n", BvFatTypeFactsOf(disk.GetFatType()).name);
+    const std::string change = BvDescribeFatChoice(disk.GetFatChoice());
+    if (!change.empty()) std::printf("fat type change: %s\n", change.c_str());
     std::printf("cylinders: %" PRIu32 "\n", disk.GetCylinders());
     std::printf("heads: %u\n", static_cast<unsigned>(disk.GetHeads()));
     std::printf("sectors per track: %u\n", static_cast<unsigned>(disk.GetSectorsPerTrack()));

@@ -43,6 +43,10 @@ void ExpectConsistentVolume(const CBvDisk& disk, const std::string& what) {
     const uint64_t entryBits = byCount == BV_FAT12 ? 12 : byCount == BV_FAT16 ? 16 : 32;
     EXPECT_GE(fatSectors * Le16(b, 0x0B) * 8 / entryBits, clusters + 2) << what << ": FAT too small";
     EXPECT_EQ(byCount, disk.GetFatType()) << what << ": " << clusters << " clusters";
+    // Windows reads FAT16 of fewer than 4087 clusters as FAT12.
+    if (byCount == BV_FAT16) {
+        EXPECT_GE(clusters, 4087u) << what;
+    }
     EXPECT_LE(uint64_t{b[0x0D]} * disk.GetSectorSize(), 32768u) << what;
     static const char* const kText[] = {"FAT12   ", "FAT16   ", "FAT32   "};
     static const uint8_t kPartitionType[] = {0x01, 0x06, 0x0B};
@@ -195,6 +199,62 @@ TEST(Disk, FatHasAnEntryForEveryCluster) {
     }
 }
 
+// Beyond 2 GiB the FAT16 table asks for clusters above 32 KiB when sectors are larger than
+// 512 bytes; 32 KiB clusters leave too many for FAT16, so the volume is FAT32.
+TEST(Disk, Fat16OptionBeyond2GiBWithLargeSectorsGivesFat32) {
+    const struct {
+        uint64_t total;
+        uint32_t sectorSize;
+        uint32_t sectorsPerCluster;
+    } cases[] = {
+        {2929569, 4096, 8},   // 11.2 GiB
+        {600000, 4096, 8},    // 2.3 GiB
+        {4194303, 4096, 8},   // just below 16 GiB, in the FAT16 table's last row
+        {3145728, 1024, 8},   // 3 GiB
+        {1572864, 2048, 8},   // 3 GiB
+    };
+    for (const auto& c : cases) {
+        CBvDisk disk = MakeDisk(c.total, 1, c.sectorSize);
+        const std::string what = std::to_string(c.total) + " of " + std::to_string(c.sectorSize);
+        ASSERT_EQ(disk.GetStatus(), ERR_OK) << what;
+        EXPECT_EQ(disk.GetFatType(), BV_FAT32) << what;
+        EXPECT_EQ(disk.GetSectorsPerCluster(), c.sectorsPerCluster) << what;
+        EXPECT_EQ(disk.GetFatChoice().wanted, BV_FAT16) << what;
+        EXPECT_EQ(disk.GetFatChoice().change, BvFatTypeChange::TooManyClusters) << what;
+        ExpectConsistentVolume(disk, what);
+    }
+}
+
+// Sizes whose volume leaves FAT16 exactly 4085 clusters of 1 sector get FAT12; 4087 stays FAT16.
+TEST(Disk, Fat16KeepsClearOfTheWindowsFat12Limit) {
+    const struct {
+        uint64_t total;
+        int32_t fat16;
+        uint32_t sectorSize;
+        BvFatType type;
+    } cases[] = {
+        {4175, 1, 512, BV_FAT12},   // volume 4150: 4085 clusters as FAT16
+        {4173, 0, 1024, BV_FAT12},  // FAT16 by size, 4085 clusters
+        {4174, 0, 1024, BV_FAT12},
+        {4187, 1, 1024, BV_FAT12},
+        {4164, 1, 512, BV_FAT16},   // 4087 clusters
+        {4183, 0, 1024, BV_FAT16},
+        {4152, 0, 2048, BV_FAT16},
+    };
+    for (const auto& c : cases) {
+        CBvDisk disk = MakeDisk(c.total, c.fat16, c.sectorSize);
+        const std::string what = std::to_string(c.total) + " of " + std::to_string(c.sectorSize) +
+                                 (c.fat16 ? " fat16" : "");
+        ASSERT_EQ(disk.GetStatus(), ERR_OK) << what;
+        EXPECT_EQ(disk.GetFatType(), c.type) << what;
+        EXPECT_EQ(disk.GetFatChoice().wanted, BV_FAT16) << what;
+        EXPECT_EQ(disk.GetFatChoice().change, c.type == BV_FAT16 ? BvFatTypeChange::None
+                                                                 : BvFatTypeChange::TooFewClusters)
+            << what;
+        ExpectConsistentVolume(disk, what);
+    }
+}
+
 TEST(Disk, NoValidLayoutFailsWithoutImages) {
     const struct {
         uint64_t total;
@@ -276,6 +336,10 @@ TEST(Disk, Fat32BootSectorAndReservedSectors) {
     CBvDisk disk = MakeDisk(250007);
     ASSERT_EQ(disk.GetStatus(), ERR_OK);
     const BvSectorImage& b = disk.GetBootSector();
+    // The jump clears the extended parameter block up to 0x5A; 7-Zip checks it.
+    EXPECT_EQ(b[0], 0xEB);
+    EXPECT_EQ(b[1], 0x58);
+    EXPECT_EQ(b[2], 0x90);
     EXPECT_EQ(b[0x0D], 2);
     EXPECT_EQ(Le16(b, 0x0E), 32u);
     EXPECT_EQ(Le16(b, 0x11), 0u);

@@ -1,4 +1,4 @@
-#include "drives/disk_geometry.h"
+#include "drives/chs_geometry.h"
 
 #include <cstdio>
 

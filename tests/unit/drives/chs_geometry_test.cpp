@@ -1,4 +1,4 @@
-#include "drives/disk_geometry.h"
+#include "drives/chs_geometry.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@ struct GeometryCase {
     uint8_t sectorsPerTrack;
 };
 
-TEST(DiskGeometry, SearchFindsExactOrClosestPositionBelow) {
+TEST(ChsGeometry, SearchFindsExactOrClosestPositionBelow) {
     const GeometryCase cases[] = {
         {61440, 4, 256, 60},             // exact
         {250007, 34, 129, 57},           // 250002, 5 left over
@@ -32,7 +32,7 @@ TEST(DiskGeometry, SearchFindsExactOrClosestPositionBelow) {
     }
 }
 
-TEST(DiskGeometry, EmptyDiskHasNoPosition) {
+TEST(ChsGeometry, EmptyDiskHasNoPosition) {
     BvGeometry g;
     testing::internal::CaptureStdout();
     EXPECT_EQ(BvSearchGeometry(0, g), ERR_CHS);
@@ -41,7 +41,7 @@ TEST(DiskGeometry, EmptyDiskHasNoPosition) {
 
 // Beyond what 1024 × 256 × 63 addresses, whole 255 × 63 cylinders, no more than the
 // partition table's 32-bit sector fields reach.
-TEST(DiskGeometry, LargeDisksGetWholeTranslatedCylinders) {
+TEST(ChsGeometry, LargeDisksGetWholeTranslatedCylinders) {
     const GeometryCase cases[] = {
         {16515072, 1028, 255, 63},
         {134217728, 8354, 255, 63},          // 64 GiB
@@ -64,7 +64,7 @@ struct ChsCase {
     uint8_t head, sectorByte, cylinderLow;
 };
 
-TEST(DiskGeometry, ChsTriplePacksCylinderHighBitsIntoSectorByte) {
+TEST(ChsGeometry, ChsTriplePacksCylinderHighBitsIntoSectorByte) {
     const ChsCase cases[] = {
         {{4, 256, 60}, 60, 1, 1, 0},                    // first sector of the 61440 partition
         {{4, 256, 60}, 61439, 255, 60, 3},              // its last
@@ -82,7 +82,7 @@ TEST(DiskGeometry, ChsTriplePacksCylinderHighBitsIntoSectorByte) {
     }
 }
 
-TEST(DiskGeometry, ChsPastTheLastCylinderFails) {
+TEST(ChsGeometry, ChsPastTheLastCylinderFails) {
     uint8_t triple[3] = {};
     EXPECT_EQ(BvEncodeChs({4, 256, 60}, 61440, triple), ERR_CHS_RANGE);
     EXPECT_EQ(BvEncodeChs({}, 0, triple), ERR_CHS_RANGE);
