@@ -7,6 +7,7 @@ platform::OsVersion VersionOf(OsPreset preset) {
     switch (preset) {
     case OsPreset::kWindows98: return OsVersion{4, 10, 2222, platform::kPlatformWin32Windows};
     case OsPreset::kWindowsMe: return OsVersion{4, 90, 3000, platform::kPlatformWin32Windows};
+    case OsPreset::kWindowsNt4: return OsVersion{4, 0, 1381, platform::kPlatformWin32Nt};
     case OsPreset::kWindows2000: return OsVersion{5, 0, 2195, platform::kPlatformWin32Nt};
     case OsPreset::kWindowsXp: return OsVersion{5, 1, 2600, platform::kPlatformWin32Nt};
     case OsPreset::kWindowsVista: return OsVersion{6, 0, 6002, platform::kPlatformWin32Nt};
@@ -20,8 +21,9 @@ platform::OsVersion VersionOf(OsPreset preset) {
 namespace {
 
 constexpr OsPreset kAllPresets[] = {
-    OsPreset::kWindows98, OsPreset::kWindowsMe,  OsPreset::kWindows2000, OsPreset::kWindowsXp,
-    OsPreset::kWindowsVista, OsPreset::kWindows7, OsPreset::kWindows10, OsPreset::kUnsupported,
+    OsPreset::kWindows98,    OsPreset::kWindowsMe, OsPreset::kWindowsNt4, OsPreset::kWindows2000,
+    OsPreset::kWindowsXp,    OsPreset::kWindowsVista, OsPreset::kWindows7, OsPreset::kWindows10,
+    OsPreset::kUnsupported,
 };
 
 }  // namespace
@@ -30,6 +32,7 @@ const char* PresetName(OsPreset preset) {
     switch (preset) {
     case OsPreset::kWindows98: return "98";
     case OsPreset::kWindowsMe: return "me";
+    case OsPreset::kWindowsNt4: return "nt4";
     case OsPreset::kWindows2000: return "2000";
     case OsPreset::kWindowsXp: return "xp";
     case OsPreset::kWindowsVista: return "vista";

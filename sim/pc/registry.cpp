@@ -3,6 +3,7 @@
 #include <cstring>
 #include <cwctype>
 #include <iterator>
+#include <set>
 
 #include "platform/errors.h"
 
@@ -15,6 +16,7 @@ struct Registry::Node {
         std::vector<uint8_t> data;
     };
     std::wstring name;
+    Node* parent = nullptr;                                  // null for the roots
     std::map<std::wstring, std::unique_ptr<Node>> children;  // by lower-case name
     std::map<std::wstring, Value> values;                    // by lower-case name
 };
@@ -56,10 +58,13 @@ Registry::Node* Registry::Root(platform::RegKey root) {
     return found == m_roots.end() ? nullptr : found->second.get();
 }
 
-Registry::Node* Registry::Resolve(platform::RegKey key) {
-    if (Node* root = Root(key)) return root;
+std::int32_t Registry::Lookup(platform::RegKey key, Node** node) {
+    *node = Root(key);
+    if (*node != nullptr) return platform::kErrorSuccess;
     auto found = m_open.find(key);
-    return found == m_open.end() ? nullptr : found->second;
+    if (found == m_open.end()) return platform::kErrorInvalidHandle;
+    *node = found->second;
+    return *node != nullptr ? platform::kErrorSuccess : platform::kErrorKeyDeleted;
 }
 
 Registry::Node* Registry::Walk(Node* from, const std::wstring& path, bool create) {
@@ -78,6 +83,7 @@ Registry::Node* Registry::Walk(Node* from, const std::wstring& path, bool create
             std::unique_ptr<Node>& child = node->children[Lower(part)];
             child.reset(new Node());
             child->name = part;
+            child->parent = node;
             node = child.get();
         } else {
             node = nullptr;
@@ -132,8 +138,8 @@ std::int32_t Registry::OpenKey(platform::RegKey parent, const std::wstring& subK
                                std::uint32_t /*access*/, platform::RegKey* key) {
     std::lock_guard<std::mutex> lock(m_mutex);
     *key = 0;
-    Node* from = Resolve(parent);
-    if (from == nullptr) return platform::kErrorInvalidHandle;
+    Node* from = nullptr;
+    if (std::int32_t status = Lookup(parent, &from)) return status;
     Node* node = Walk(from, subKey, false);
     if (node == nullptr) return platform::kErrorFileNotFound;
     m_nextKey += 4;
@@ -144,8 +150,8 @@ std::int32_t Registry::OpenKey(platform::RegKey parent, const std::wstring& subK
 
 std::int32_t Registry::EnumKey(platform::RegKey key, std::uint32_t index, std::wstring* name) {
     std::lock_guard<std::mutex> lock(m_mutex);
-    Node* node = Resolve(key);
-    if (node == nullptr) return platform::kErrorInvalidHandle;
+    Node* node = nullptr;
+    if (std::int32_t status = Lookup(key, &node)) return status;
     if (index >= node->children.size()) return platform::kErrorNoMoreItems;
     auto it = node->children.begin();
     std::advance(it, index);
@@ -156,8 +162,8 @@ std::int32_t Registry::EnumKey(platform::RegKey key, std::uint32_t index, std::w
 std::int32_t Registry::QueryValue(platform::RegKey key, const std::wstring& valueName,
                                   std::uint32_t* type, void* data, std::uint32_t* size) {
     std::lock_guard<std::mutex> lock(m_mutex);
-    Node* node = Resolve(key);
-    if (node == nullptr) return platform::kErrorInvalidHandle;
+    Node* node = nullptr;
+    if (std::int32_t status = Lookup(key, &node)) return status;
     auto found = node->values.find(Lower(valueName));
     if (found == node->values.end()) return platform::kErrorFileNotFound;
     const Node::Value& value = found->second;
@@ -171,6 +177,58 @@ std::int32_t Registry::QueryValue(platform::RegKey key, const std::wstring& valu
     if (room < needed) return platform::kErrorMoreData;
     std::memcpy(data, value.data.data(), needed);
     return platform::kErrorSuccess;
+}
+
+std::int32_t Registry::QuerySubKeyCount(platform::RegKey key, std::uint32_t* count) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    Node* node = nullptr;
+    if (std::int32_t status = Lookup(key, &node)) return status;
+    *count = static_cast<std::uint32_t>(node->children.size());
+    return platform::kErrorSuccess;
+}
+
+std::int32_t Registry::SetValue(platform::RegKey key, const std::wstring& name,
+                                std::uint32_t type, std::vector<uint8_t> data) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    Node* node = nullptr;
+    if (std::int32_t status = Lookup(key, &node)) return status;
+    Node::Value& value = node->values[Lower(name)];
+    value.name = name;
+    value.type = type;
+    value.data = std::move(data);
+    return platform::kErrorSuccess;
+}
+
+std::int32_t Registry::DeleteKey(platform::RegKey key, const std::wstring& subKey,
+                                 bool withSubkeys) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    Node* from = nullptr;
+    if (std::int32_t status = Lookup(key, &from)) return status;
+    Node* target = Walk(from, subKey, false);
+    if (target == nullptr) return platform::kErrorFileNotFound;
+    if (target->parent == nullptr) return platform::kErrorAccessDenied;
+    if (!target->children.empty() && !withSubkeys) return platform::kErrorAccessDenied;
+    std::set<const Node*> doomed;
+    std::vector<const Node*> pending{target};
+    while (!pending.empty()) {
+        const Node* node = pending.back();
+        pending.pop_back();
+        doomed.insert(node);
+        for (const auto& child : node->children) pending.push_back(child.second.get());
+    }
+    for (auto& open : m_open) {
+        if (doomed.count(open.second) != 0) open.second = nullptr;
+    }
+    target->parent->children.erase(Lower(target->name));
+    return platform::kErrorSuccess;
+}
+
+std::int32_t Registry::DeleteValue(platform::RegKey key, const std::wstring& name) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    Node* node = nullptr;
+    if (std::int32_t status = Lookup(key, &node)) return status;
+    return node->values.erase(Lower(name)) == 1 ? platform::kErrorSuccess
+                                               : platform::kErrorFileNotFound;
 }
 
 std::int32_t Registry::CloseKey(platform::RegKey key) {

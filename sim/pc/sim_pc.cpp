@@ -17,7 +17,9 @@ std::wstring Widen(const std::string& text) { return std::wstring(text.begin(), 
 }  // namespace
 
 SimPc::SimPc(OsPreset preset, bool standardDrives)
-    : m_preset(preset), m_aspi(IsWin9x(preset) ? AspiState::kReady : AspiState::kAbsent) {
+    : m_preset(preset),
+      m_aspi(IsWin9x(preset) ? AspiState::kReady : AspiState::kAbsent),
+      m_sweep(m_registry, preset, *this) {
     if (!standardDrives) return;
     const DriveMap floppy{0x03, 0x00};
     AddDrive('A', platform::kDriveRemovable, &floppy);

@@ -28,6 +28,7 @@
 #include "sim/pc/sim_files.h"
 #include "sim/pc/sim_ui.h"
 #include "sim/pc/string_tables.h"
+#include "sim/pc/sweep_pc.h"
 #include "sim/pc/virtual_clock.h"
 #include "sim/pc/worker_pool.h"
 #include "sim/player/player.h"
@@ -112,6 +113,8 @@ public:
     Registry& Reg() { return m_registry; }
     // The screen: its windows, and who sits at it.
     SimUi& Screen() { return m_ui; }
+    // What the clean-up library sees; ScopedPc installs it as the current one.
+    SweepPc& Sweep() { return m_sweep; }
 
     // ---- inspection
     DiskSlot SlotOf(const Player& player) const;
@@ -267,6 +270,7 @@ private:
 
     VirtualClock m_clock;
     Registry m_registry;
+    SweepPc m_sweep;
     ScsiTrace m_trace;
     SimUi m_ui;
     SimFiles m_files{*this, *this};
@@ -292,12 +296,13 @@ private:
 class ScopedPc {
 public:
     explicit ScopedPc(OsPreset preset = OsPreset::kWindowsXp, bool standardDrives = true)
-        : m_pc(preset, standardDrives), m_scope(m_pc) {}
+        : m_pc(preset, standardDrives), m_scope(m_pc), m_sweepScope(m_pc.Sweep()) {}
     SimPc& Pc() { return m_pc; }
 
 private:
     SimPc m_pc;
     platform::ScopedPlatform m_scope;
+    platform::ScopedSweep m_sweepScope;
 };
 
 }  // namespace sim

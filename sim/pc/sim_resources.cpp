@@ -12,7 +12,6 @@ namespace sim {
 
 namespace {
 
-constexpr uint32_t kErrorMessageNotFound = 317;
 constexpr uint32_t kErrorResourceTypeNotFound = 1813;
 
 std::wstring Upper(std::wstring text) {
@@ -75,7 +74,7 @@ bool SimPc::LoadProgramString(std::uint16_t id, std::uint16_t langId, std::wstri
 bool SimPc::FormatSystemMessage(std::uint32_t error, std::uint16_t langId, std::wstring& text) {
     std::lock_guard<std::mutex> lock(m_mutex);
     text.clear();
-    if (!SystemMessageText(error, langId == 0 ? m_langId : langId, text)) return Fail(kErrorMessageNotFound);
+    if (!SystemMessageText(error, langId == 0 ? m_langId : langId, text)) return Fail(platform::kErrorMrMidNotFound);
     return true;
 }
 

@@ -22,6 +22,7 @@ TEST(SimPcSystem, PresetsReportWindowsVersions) {
         {OsPreset::kWindows2000, 5, 0, 2},   {OsPreset::kWindowsXp, 5, 1, 2},
         {OsPreset::kWindowsVista, 6, 0, 2},  {OsPreset::kWindows7, 6, 1, 2},
         {OsPreset::kWindows10, 10, 0, 2},    {OsPreset::kUnsupported, 4, 50, 1},
+        {OsPreset::kWindowsNt4, 4, 0, 2},
     };
     for (const Case& c : cases) {
         OsPreset named = OsPreset::kWindows98;

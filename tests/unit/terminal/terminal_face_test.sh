@@ -11,13 +11,17 @@ check() {  # check WHAT COMMAND...
   local what=$1; shift
   if "$@"; then echo "PASS $what"; else echo "FAIL $what"; failures=$((failures + 1)); fi
 }
+# A tmux server of its own: others on the machine may start or end the default one.
+tmux() { command tmux -L "$session" "$@"; }
+export -f tmux
+export session
 screen() { tmux capture-pane -p -t "$session"; }
-# Waits up to 5 s for TEXT on the screen.
+# Waits up to 20 s for TEXT on the screen (a loaded machine may be slow to draw).
 wait_for() {
-  for _ in $(seq 1 50); do screen | grep -qF -- "$1" && return 0; sleep 0.1; done
+  for _ in $(seq 1 200); do screen | grep -qF -- "$1" && return 0; sleep 0.1; done
   echo "--- screen without '$1':"; screen; return 1
 }
-trap 'tmux kill-session -t "$session" 2>/dev/null' EXIT
+trap 'tmux kill-server 2>/dev/null' EXIT
 
 tmux new-session -d -s "$session" -x 100 -y 30 \
   "$demo message 0 'The player did not carry out a command.' 'Report of the player:\nPlayer error 0x0501'; echo EXIT=\$?; sleep 60"
