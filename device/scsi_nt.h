@@ -4,6 +4,7 @@
 // go to the same handle as buffered pass-through requests, each issued on a worker thread of
 // its own while the calling thread keeps the window alive.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "device/scsi_device.h"
@@ -44,9 +45,13 @@ private:
     // Positions the handle for count × sectorSize bytes at firstSector (a 64-bit byte offset)
     // and gives that size; reports `failure` when it cannot.
     int32_t SeekSectors(uint32_t count, uint32_t firstSector, uint32_t sectorSize, int32_t failure, uint32_t& size);
+    // A zero-filled block of `size` bytes for the next request; null without memory.
+    uint8_t* PassThroughBlock(uint32_t size);
     // The worker thread of one pass-through request.
     static uint32_t PassThroughWorker(void* device);
     void RunPassThrough();
 
     uint8_t* m_currentBlock = nullptr;  // the block of the command in flight
+    std::unique_ptr<uint8_t[]> m_block;  // kept from one request to the next
+    uint32_t m_blockCapacity = 0;
 };

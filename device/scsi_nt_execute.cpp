@@ -1,6 +1,7 @@
 // One SCSI command through the NT transport: a buffered pass-through request issued on a worker
 // thread, while the calling thread lets the window process its messages.
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <new>
 
@@ -36,11 +37,11 @@ int32_t CBvScsi_Nt::Execute(const CBvByteArray& commandBytes, uint8_t cdbLength,
     const uint32_t dataLength = TransferLength(commandBytes, cdbLength, response);
     const uint64_t blockSize = BvPassThroughBlockSize(layout, dataLength);
     if (blockSize > UINT32_MAX) return ERR_NO_MEMORY;
-    std::unique_ptr<uint8_t[]> block(new (std::nothrow) uint8_t[blockSize]());
+    uint8_t* block = PassThroughBlock(static_cast<uint32_t>(blockSize));
     if (!block) return ERR_NO_MEMORY;
-    BvFillPassThroughBlock(layout, block.get(), commandBytes, cdbLength, dataOut, dataLength);
+    BvFillPassThroughBlock(layout, block, commandBytes, cdbLength, dataOut, dataLength);
 
-    m_currentBlock = block.get();
+    m_currentBlock = block;
     const platform::Handle worker = platform::Kernel().CreateThread(&CBvScsi_Nt::PassThroughWorker, this);
     if (worker == platform::kNullHandle) {
         // The request could not be issued: a failed request like any other.
@@ -59,8 +60,21 @@ int32_t CBvScsi_Nt::Execute(const CBvByteArray& commandBytes, uint8_t cdbLength,
     if (GetSystemError() != 0) return ReportFailure(ERR_DISK_CONTROL);
     if (block[kBvPassThroughScsiStatus] != 0) {
         const uint8_t delivered = std::min(block[kBvPassThroughSenseLength], kBvPassThroughSenseBufferSize);
-        return ReportSenseFailure(block.get() + layout.senseOffset, delivered);
+        return ReportSenseFailure(block + layout.senseOffset, delivered);
     }
-    for (uint32_t i = 0; i < response.GetSize(); ++i) response.SetAt(i, block[layout.dataOffset + i]);
+    // The data buffer holds at least the answer's size (L is the larger of both directions).
+    if (response.GetSize()) response.SetBytes(block + layout.dataOffset, response.GetSize(), 0);
     return ERR_OK;
+}
+
+// One block serves every command: a fresh one of 64 KiB per sector transfer would cost an
+// allocation and its page faults each time. It is zero-filled for each command.
+uint8_t* CBvScsi_Nt::PassThroughBlock(uint32_t size) {
+    if (size > m_blockCapacity) {
+        m_block.reset(new (std::nothrow) uint8_t[size]);
+        m_blockCapacity = m_block ? size : 0;
+        if (!m_block) return nullptr;
+    }
+    std::memset(m_block.get(), 0, size);
+    return m_block.get();
 }

@@ -170,8 +170,10 @@ int32_t CBvUsbMscDev::RefreshDrives() {
     return ERR_OK;
 }
 
-void CBvUsbMscDev::BeginStepTask(int code) const {
-    if (m_engine) m_engine->ProgressTask(code, 1);
+void CBvUsbMscDev::BeginStepTask(int code) const { BeginTask(code, 1); }
+
+void CBvUsbMscDev::BeginTask(int code, int total) const {
+    if (m_engine) m_engine->ProgressTask(code, total);
 }
 
 void CBvUsbMscDev::StepTask() const {

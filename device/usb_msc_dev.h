@@ -12,6 +12,15 @@
 #include "firmware/version.h"
 #include "firmware/version_ptr_array.h"
 
+// The runs whose progress tasks GetTaskCount counts, and their parts.
+enum BvRunKind : int32_t {
+    kBvRunWithFormat = 0,  // UpdateWithFormat
+    kBvRunKeepData = 1,    // UpdateKeepData
+    kBvRunNone = 2,        // no run: nothing is written
+    kBvRunLock = 3,        // opening and locking the volume
+    kBvRunUnlock = 4,      // unlocking and closing it, and the dialog's final task
+};
+
 class CBvDataDrive;
 class CBvScsiDevice;
 class CBvSystemDrive;
@@ -36,6 +45,16 @@ public:
     int32_t LockVolume();
     // Unlocks and closes it (tasks 45 and 46), then detaches the drives.
     int32_t UnlockVolume();
+    // The progress tasks a run of the kind reports, the dialog's final task included: 14 for
+    // UpdateKeepData and 29 for UpdateWithFormat with four system drives.
+    int32_t GetTaskCount(int32_t kind) const;
+    // The part both runs share, on the locked volume: every system drive erased and written
+    // with its image, the versions read back (also after a failure), then every drive read
+    // back and compared (ERR_VERIFY on the first difference).
+    int32_t Download();
+    // The main part of the update with format: the whole medium erased, the wanted layout
+    // allocated, the download, then the data drive erased and formatted.
+    int32_t RebuildMedia();
     // The transport of the running Windows version; ERR_NO_TRANSPORT where there is none.
     int32_t CreateTransport();
 
@@ -91,6 +110,7 @@ private:
     int32_t CreateSystemDrives();
     // Progress of the volume operations, one step per task.
     void BeginStepTask(int code) const;
+    void BeginTask(int code, int total) const;
     void StepTask() const;
 
     std::unique_ptr<CBvScsiDevice> m_transport;

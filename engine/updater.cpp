@@ -3,6 +3,7 @@
 #include <new>
 
 #include "app/error_record.h"
+#include "app/log_writer.h"
 #include "device/usb_msc_dev.h"
 #include "ui/progress.h"
 
@@ -60,6 +61,10 @@ int32_t CBvUpdater::CanUpdateWithoutFormat(int32_t& answer) {
     return ERR_OK;
 }
 
+void CBvUpdater::ProgressTotalTasks(int count) const {
+    if (m_progress) m_progress->SetTotalTasks(count);
+}
+
 void CBvUpdater::ProgressTask(int code, int total) const {
     if (m_progress) m_progress->BeginTask(code, total);
 }
@@ -70,4 +75,8 @@ void CBvUpdater::ProgressIndexedTask(int kind, int total, int index) const {
 
 void CBvUpdater::ProgressStep(int advance) const {
     if (m_progress) m_progress->Step(advance);
+}
+
+void CBvUpdater::LogLine(const std::wstring& text) const {
+    if (m_log) m_log->WriteLine(text);
 }

@@ -11,6 +11,7 @@
 class CBvBaseToCmdLineProcessor;
 class CBvConfigInfo;
 class CBvErrorRecord;
+class CBvLogWriter;
 class CBvProgress;
 class CBvResource;
 class CBvUsbMscDev;
@@ -30,6 +31,8 @@ public:
     void SetCommandLine(CBvBaseToCmdLineProcessor* commandLine) { m_commandLine = commandLine; }
     void SetResource(CBvResource* resource) { m_resource = resource; }
     void SetProgress(CBvProgress* progress) { m_progress = progress; }
+    // The log, when the log option is given; the runs write their own notes to it.
+    void SetLogWriter(CBvLogWriter* log) { m_log = log; }
 
     CBvConfigInfo* GetConfig() const { return m_config; }
     CBvErrorRecord* GetErrorRecord() const { return m_errorRecord.get(); }
@@ -57,13 +60,27 @@ public:
     // Always returns 0.
     int32_t CanUpdateWithoutFormat(int32_t& answer);
 
+    // The update runs; both expect OpenPlayer just before. Each announces its task count, opens
+    // and locks the player's volume and, once it is locked, unlocks and closes it whatever
+    // happened in between (an unlock the system refuses leaves it open, unseen: the run's
+    // result is that of its main part). A failed lock is returned as it is, nothing more done.
+    // Rewrites and verifies every component in its drive; the data drive stays as it is.
+    int32_t UpdateKeepData();
+    // Erases the whole medium, allocates the layout the new firmware wants, rewrites and
+    // verifies every component and formats the data drive. On Windows 95 and 98 the chip is
+    // reset afterwards, also after a failure, which then stays the run's result.
+    int32_t UpdateWithFormat();
+
     // The player device, null until the first OpenPlayer.
     CBvUsbMscDev* GetDevice() const { return m_device.get(); }
 
     // Progress reports of the devices, drives and runs; they go nowhere without a sink.
+    void ProgressTotalTasks(int count) const;
     void ProgressTask(int code, int total) const;
     void ProgressIndexedTask(int kind, int total, int index) const;
     void ProgressStep(int advance) const;
+    // A line for the log; nothing without one.
+    void LogLine(const std::wstring& text) const;
 
 private:
     // Not owned: start-up owns these (the progress sink is the dialog that implements it).
@@ -74,4 +91,5 @@ private:
     std::unique_ptr<CBvUsbMscDev> m_device;
     CBvProgress* m_progress = nullptr;
     std::unique_ptr<CBvErrorRecord> m_errorRecord;
+    CBvLogWriter* m_log = nullptr;  // not owned: the application's log file
 };

@@ -81,37 +81,69 @@ int32_t CBvFwComponent::LoadImage(const std::string& fileName) {
     int32_t encrypted = 0;  // a configuration that cannot say counts as not encrypted
     if (m_engine && m_engine->GetConfig()) m_engine->GetConfig()->IsComponentEncrypted(m_componentIndex, encrypted);
 
-    std::unique_ptr<uint8_t[]> bytes;
-    uint32_t size = 0;
-    int32_t status = BvReadFileBytes(fileName, bytes, size);
+    // The image is read straight into its array and decrypted there, so that even a large
+    // image is held once: the player's own copy and this one are all a run needs.
+    BvFileBytesReader file;
+    int32_t status = file.Open(fileName);
     if (status != ERR_OK) return status;
-
-    const uint8_t* image = bytes.get();
-    uint32_t imageLength = size;
+    if (file.Size() > UINT32_MAX) return ERR_NO_MEMORY;
+    uint64_t imageStart = 0;
     if (m_scanState != kNoVersionLine) {
-        const uint8_t* begin = bytes.get();
-        const uint8_t* end = begin + size;
-        const uint8_t* marker = std::search(begin, end, std::begin(kHeaderEnd), std::end(kHeaderEnd));
-        if (marker == end) return ERR_FILE_READ;
-        image = marker + sizeof kHeaderEnd;
-        imageLength = static_cast<uint32_t>(end - image);
+        status = FindImageStart(file, imageStart);
+        if (status == ERR_OK) status = file.Seek(imageStart);
+        if (status != ERR_OK) return status;
     }
-
-    if (!encrypted) return StoreImage(image, imageLength);
-
-    uint8_t* plain = nullptr;
-    uint32_t plainLength = 0;
-    CBvDecrypt decrypt(image, imageLength, plain, plainLength, "CBvDecrypt");
-    if (decrypt.GetStatus() != ERR_OK) return decrypt.GetStatus();
-    std::unique_ptr<uint8_t[]> plainOwner(plain);
-    return StoreImage(plain, plainLength);
+    const uint32_t imageLength = static_cast<uint32_t>(file.Size() - imageStart);
+    std::unique_ptr<CBvByteArray> image(new (std::nothrow) CBvByteArray(imageLength, "CBvByteArray"));
+    if (!image || image->GetStatus() != ERR_OK) return ERR_NO_MEMORY;
+    status = file.Read(image->Bytes(), imageLength);
+    if (status == ERR_OK && encrypted) status = DecryptInPlace(*image);
+    if (status != ERR_OK) return status;
+    m_image = std::move(image);
+    return ERR_OK;
 }
 
-int32_t CBvFwComponent::StoreImage(const uint8_t* bytes, uint32_t length) {
-    std::unique_ptr<CBvByteArray> image(new (std::nothrow) CBvByteArray(length, "CBvByteArray"));
-    if (!image || image->GetStatus() != ERR_OK) return ERR_NO_MEMORY;
-    image->SetBytes(bytes, length, 0);
-    m_image = std::move(image);
+// The image begins after the first complete marker; the file is searched a piece at a time,
+// keeping the bytes a marker could begin with from one piece to the next.
+int32_t CBvFwComponent::FindImageStart(BvFileBytesReader& file, uint64_t& imageStart) {
+    constexpr uint32_t kPiece = 4096;
+    constexpr uint32_t kCarried = sizeof kHeaderEnd - 1;
+    uint8_t window[kCarried + kPiece];
+    uint32_t carried = 0;
+    uint64_t windowOffset = 0;  // the file offset of window[0]
+    for (uint64_t left = file.Size(); left > 0;) {
+        const uint32_t piece = static_cast<uint32_t>(std::min<uint64_t>(kPiece, left));
+        const int32_t status = file.Read(window + carried, piece);
+        if (status != ERR_OK) return status;
+        left -= piece;
+        const uint8_t* begin = window;
+        const uint8_t* end = window + carried + piece;
+        const uint8_t* marker = std::search(begin, end, std::begin(kHeaderEnd), std::end(kHeaderEnd));
+        if (marker != end) {
+            imageStart = windowOffset + static_cast<uint64_t>(marker - begin) + sizeof kHeaderEnd;
+            return ERR_OK;
+        }
+        const uint32_t kept = std::min<uint32_t>(kCarried, carried + piece);
+        std::memmove(window, end - kept, kept);
+        windowOffset += carried + piece - kept;
+        carried = kept;
+    }
+    return ERR_FILE_READ;
+}
+
+// The decryption step works byte by byte, so the image goes through it a slice at a time and
+// each slice's output replaces it in place.
+int32_t CBvFwComponent::DecryptInPlace(CBvByteArray& image) {
+    constexpr uint32_t kSlice = 1 << 20;
+    for (uint32_t offset = 0; offset < image.GetSize(); offset += kSlice) {
+        const uint32_t length = std::min(kSlice, image.GetSize() - offset);
+        uint8_t* plain = nullptr;
+        uint32_t plainLength = 0;
+        CBvDecrypt decrypt(image.Bytes() + offset, length, plain, plainLength, "CBvDecrypt");
+        if (decrypt.GetStatus() != ERR_OK) return decrypt.GetStatus();
+        std::unique_ptr<uint8_t[]> plainOwner(plain);
+        std::memcpy(image.Bytes() + offset, plain, length);
+    }
     return ERR_OK;
 }
 

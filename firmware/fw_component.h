@@ -10,6 +10,7 @@
 #include "firmware/byte_array.h"
 #include "firmware/version.h"
 
+class BvFileBytesReader;
 class CBvUpdater;
 
 class CBvFwComponent : public CBvBase {
@@ -51,7 +52,8 @@ private:
     void Load(const std::string& fileName);
     void ScanHeader(const std::string& fileName);
     int32_t LoadImage(const std::string& fileName);
-    int32_t StoreImage(const uint8_t* bytes, uint32_t length);
+    static int32_t FindImageStart(BvFileBytesReader& file, uint64_t& imageStart);
+    static int32_t DecryptInPlace(CBvByteArray& image);
 
     CBvUpdater* m_engine;
     uint8_t m_componentIndex;

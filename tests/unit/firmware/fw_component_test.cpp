@@ -138,6 +138,22 @@ TEST_F(FwComponent, LineLengthLimit) {
     EXPECT_EQ(Image(after), "I");
 }
 
+TEST_F(FwComponent, AMarkerFarIntoTheFileIsFoundWhereverItFalls) {
+    // The header is read a few KiB at a time: markers on either side of and across the first
+    // boundaries, and a near-marker just before one, must all cut the image at the right byte.
+    for (size_t markerAt : {4090u, 4091u, 4092u, 4093u, 4094u, 4095u, 4096u, 8190u, 8192u}) {
+        SCOPED_TRACE(markerAt);
+        std::string header = "Product Version: 1.2.3\nComponent Version: 4.5.6\n";
+        while (header.size() + 80 < markerAt) header += std::string(38, 'x') + "\n";
+        header += std::string(markerAt - header.size() - 4, 'y') + kMarker.substr(0, 4) + "!";  // not a marker
+        const std::string image = "image bytes \x1A" + kMarker + " after";
+        Write("bvmpsys.sb", header.substr(0, markerAt) + kMarker + image);
+        CBvFwComponent component(&engine_, kPlayer);
+        ASSERT_EQ(component.GetStatus(), ERR_OK);
+        EXPECT_EQ(Image(component), image);
+    }
+}
+
 TEST_F(FwComponent, EmptyImageAfterTheMarker) {
     Write("bvmpsys.sb", "Product Version: 1.2.3\nComponent Version: 4.5.6\n" + kMarker);
     CBvFwComponent component(&engine_, kPlayer);
