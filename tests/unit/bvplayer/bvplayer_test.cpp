@@ -175,7 +175,7 @@ TEST_F(BvplayerTool, PutAndListFilesOfTheDataDrive) {
     EXPECT_EQ(bytes, (Bytes{1, 2, 3}));
     ASSERT_TRUE(disk.Get("MUSIC.MP3", &bytes));
     EXPECT_EQ(bytes, Image(7000, 9));
-    const std::string attributes = bvtest::DiskShell("mattrib -i " + disk.Volume() + " ::/SETTINGS.DAT").output;
+    const std::string attributes = bvtest::Shell("mattrib -i " + disk.Volume() + " ::/SETTINGS.DAT").output;
     EXPECT_NE(attributes.find("  A    R     ::/SETTINGS.DAT"), std::string::npos) << attributes;
 
     // Errors name the problem and change nothing.

@@ -2,7 +2,6 @@
 // then judged by fsck.fat (chains, both FATs, the FAT32 free count) and read back by mtools.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -13,29 +12,14 @@
 #include <vector>
 
 #include "sim/fat/fat_volume.h"
+#include "tests/fixtures/fat_judges.h"
 
 namespace {
 
+using bvtest::Shell;
+using bvtest::ShellRun;
 using sim::FatResult;
 using Bytes = std::vector<uint8_t>;
-
-struct ShellRun {
-    int status = -1;
-    std::string output;
-    bool Ok() const { return status == 0; }
-};
-
-ShellRun Shell(const std::string& command) {
-    ShellRun run;
-    std::FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (pipe == nullptr) return run;
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, n);
-    const int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
 
 Bytes Pattern(size_t size, uint8_t seed) {
     Bytes bytes(size);

@@ -34,8 +34,8 @@ protected:
         ASSERT_EQ(disk.Put("SETTINGS.DAT", std::vector<uint8_t>(5000, 0x5E), true), "");
         ASSERT_EQ(disk.Put("PLAIN.TXT", {'h', 'i'}), "");
         ASSERT_EQ(disk.Put("Long Name.mp3", std::vector<uint8_t>(3000, 0x33)), "");
-        ASSERT_TRUE(bvtest::DiskShell("mattrib -i " + disk.Volume() + " -a ::/PLAIN.TXT").Ok());
-        ASSERT_TRUE(bvtest::DiskShell("mmd -i " + disk.Volume() + " ::/MUSIC").Ok());
+        ASSERT_TRUE(bvtest::Shell("mattrib -i " + disk.Volume() + " -a ::/PLAIN.TXT").Ok());
+        ASSERT_TRUE(bvtest::Shell("mmd -i " + disk.Volume() + " ::/MUSIC").Ok());
         ASSERT_TRUE(disk.WriteTo(player));
     }
     // What the PC left on the player, read back into the image.
@@ -59,7 +59,7 @@ TEST_P(PlayerFiles, AttributesAsWindowsReportsThem) {
     EXPECT_TRUE(files.SetFileAttributes(L"E:\\PLAIN.TXT", platform::kFileAttributeHidden | platform::kFileAttributeReadOnly));
     ReadBack();
     EXPECT_EQ(disk.Fsck(), "");
-    const std::string attributes = bvtest::DiskShell("mattrib -i " + disk.Volume() + " ::/SETTINGS.DAT ::/PLAIN.TXT").output;
+    const std::string attributes = bvtest::Shell("mattrib -i " + disk.Volume() + " ::/SETTINGS.DAT ::/PLAIN.TXT").output;
     // mattrib's columns: archive, system, hidden, read-only.
     EXPECT_NE(attributes.find("             ::/SETTINGS.DAT"), std::string::npos) << attributes;
     EXPECT_NE(attributes.find("      HR     ::/PLAIN.TXT"), std::string::npos) << attributes;

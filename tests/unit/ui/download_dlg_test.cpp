@@ -521,7 +521,7 @@ TEST_F(DownloadDialog, FailedRunLeavesTheOverallBarFullAndTheSettingsFile) {
 TEST_F(DownloadDialog, SettingsFileThatCannotBeDeleted) {
     ASSERT_TRUE(rig.PrepareOldPlayer(bvtest::StandardLayout(bvtest::kDialogRoomyDrives)));
     ASSERT_EQ(disk.Format(rig.player), "");
-    ASSERT_TRUE(bvtest::DiskShell("mmd -i " + disk.Volume() + " ::/SETTINGS.DAT").Ok());
+    ASSERT_TRUE(bvtest::Shell("mmd -i " + disk.Volume() + " ::/SETTINGS.DAT").Ok());
     ASSERT_TRUE(disk.WriteTo(rig.player));
     FoundByStartUp();
     Seen after;
