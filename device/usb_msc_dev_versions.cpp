@@ -26,6 +26,9 @@ CBvVersionInfo& Element(CBvVersionInfoPtrArray& list, uint32_t index) { return *
 int32_t CBvUsbMscDev::ReadVersions(int32_t searchStatus, bool tableUnreadable) {
     m_currentVersions.reset();
     m_upgradeVersions.reset();
+    // The player's product version is read afresh like the lists: one not read now shows
+    // 0.0.0, never what an earlier open found on a player that may hold nothing any more.
+    m_currentProductVersion = CBvVersionInfo("CBvVersionInfo");
     m_currentVersions = NewVersionList(m_systemDriveCount);
     if (m_currentVersions) m_upgradeVersions = NewVersionList(m_systemDriveCount);
     if (!m_upgradeVersions) {

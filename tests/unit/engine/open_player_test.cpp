@@ -288,6 +288,44 @@ TEST_P(OpenPlayer, ADriveThatLeftTheTableIsNotAddressedByItsOldNumber) {
     EXPECT_EQ(fits, 0);
 }
 
+TEST_P(OpenPlayer, AProductVersionNotReadAgainShowsZeroNotTheLastPlayers) {
+    // After an open that read 0.9.3 from the player firmware's drive, an open that cannot read
+    // it must not go on showing it: the player now holds nothing, or nothing there.
+    const struct {
+        const char* label;
+        const char* plan;
+        bool unplugged;
+        std::vector<RawEntry> layout;  // empty: as before
+        int32_t status;
+    } cases[] = {
+        {"the table became unreadable", "table-unreadable", false, {}, ERR_FORMAT_NEEDED},
+        {"the player left", "", true, {}, ERR_PLAYER_NOT_FOUND},
+        {"the firmware's drive left the table", "", false,
+         {{1, 0x50, 64 * K}, {0, 0x0A, 0}, {1, 0x01, 256 * K}, {1, 0x02, 64 * K}}, ERR_OK},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        auto rig = MakeRig(bvtest::StandardLayout(kRoomyDrives));
+        CBvUpdater& engine = rig->engine;
+        ASSERT_EQ(engine.OpenPlayer(), ERR_OK);
+        CBvVersionInfo *current = nullptr, *upgrade = nullptr;
+        engine.GetProductVersions(current, upgrade);
+        ASSERT_EQ(current->ToText(), bvtest::Text(PlayerProduct(3)));
+
+        if (!c.layout.empty()) {
+            ASSERT_TRUE(bvtest::Allocate(rig->player, c.layout));
+        }
+        std::string error;
+        ASSERT_TRUE(rig->player.SetFaultPlan(c.plan, &error)) << error;
+        if (c.unplugged) rig->player.Unplug();
+        EXPECT_EQ(engine.OpenPlayer(), c.status);
+
+        engine.GetProductVersions(current, upgrade);
+        EXPECT_EQ(current->ToText(), L"000.000.000");
+        EXPECT_EQ(upgrade->ToText(), bvtest::Text(bvtest::ComponentSet::Product(3)));
+    }
+}
+
 TEST_P(OpenPlayer, TheLayoutIsJudgedBySizesTakenAtTheLastOpen) {
     auto rig = MakeRig(bvtest::StandardLayout(kRoomyDrives));
     CBvUpdater& engine = rig->engine;
