@@ -30,6 +30,9 @@ uint16_t DosDate(const FatTime& t) {
 }
 uint16_t DosTime(const FatTime& t) { return static_cast<uint16_t>(t.hour << 11 | t.minute << 5 | t.second / 2); }
 
+// A directory entry holds the size in 32 bits.
+bool FitsFileSize(uint64_t size) { return size <= 0xFFFFFFFFu; }
+
 bool IsLongName(const uint8_t* entry) { return (entry[11] & 0x3F) == kLongNameAttributes; }
 
 }  // namespace
@@ -376,7 +379,7 @@ FatResult FatVolume::WriteFile(const std::string& name, const std::vector<uint8_
                                const FatTime& written) {
     uint8_t shortName[kShortNameLength];
     if (!ToShortName(name, shortName)) return FatResult::kBadName;
-    if (data.size() > 0xFFFFFFFFull) return FatResult::kVolumeFull;
+    if (!FitsFileSize(data.size())) return FatResult::kVolumeFull;
     Sectors cache(m_sectors, m_reservedSectors, m_fatSectors, m_fatCount);
     std::vector<Slot> slots;
     int found = -1;

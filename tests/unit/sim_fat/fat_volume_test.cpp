@@ -224,10 +224,9 @@ TEST_P(FatVolumeTest, WritesFilesThatMtoolsReadsBack) {
 
 TEST_P(FatVolumeTest, FullRootOrVolumeChangesNothing) {
     sim::FatVolume& volume = Volume();
-    const uint64_t clusters = volume.ClusterCount();
-    const Bytes tooBig((clusters + 1) * volume.ClusterBytes(), 0x42);
-    if (tooBig.size() < 0xFFFFFFFFull) {
-        EXPECT_EQ(volume.WriteFile("HUGE.BIN", tooBig, 0, kWhen), FatResult::kVolumeFull);
+    const uint64_t tooBig = (uint64_t{volume.ClusterCount()} + 1) * volume.ClusterBytes();
+    if (tooBig < 0xFFFFFFFFu) {
+        EXPECT_EQ(volume.WriteFile("HUGE.BIN", Bytes(static_cast<size_t>(tooBig), 0x42), 0, kWhen), FatResult::kVolumeFull);
         EXPECT_EQ(Listing().find("HUGE"), std::string::npos);
         EXPECT_EQ(Fsck(), "");
     }
