@@ -4,16 +4,7 @@
 
 namespace {
 
-struct ComponentEntry {
-    char fileName[260];
-    wchar_t displayName[260];
-    uint8_t present;  // 1 = in use; any other value = slot unused
-    uint8_t driveTag;
-    uint8_t encrypted;
-    uint32_t sizeExtra;
-};
-
-const ComponentEntry kComponents[kBvComponentSlots] = {
+const BvComponentTable kComponents = {
     {"", L"", 0, 0x0A, 0, 0},
     {"bootmanager.sb", L"Boot Manager", 1, 0x50, 1, 0},
     {"usbmsc.sb", L"USB Mass Storage", 1, 0x01, 1, 0},
@@ -36,15 +27,16 @@ constexpr int32_t kAboutMenuText = 54;
 constexpr int32_t kAppTitleText = 55;
 
 bool InTable(uint8_t index) { return index < kBvComponentSlots; }
-bool Present(uint8_t index) { return kComponents[index].present == 1; }
+
+}  // namespace
+
+CBvConfigInfo::CBvConfigInfo(std::string objectName) : CBvConfigInfo(kComponents, std::move(objectName)) {}
 
 // Range first, then the present flag: the order in which the failures are told apart.
-int32_t CheckPresent(uint8_t index) {
+int32_t CBvConfigInfo::CheckPresent(uint8_t index) const {
     if (!InTable(index)) return ERR_BAD_SELECTOR;
     return Present(index) ? ERR_OK : ERR_COMPONENT_ABSENT;
 }
-
-}  // namespace
 
 int32_t CBvConfigInfo::GetComponentCount(uint8_t& count) const {
     uint8_t present = 0;
@@ -55,31 +47,31 @@ int32_t CBvConfigInfo::GetComponentCount(uint8_t& count) const {
 
 int32_t CBvConfigInfo::GetDriveTag(uint8_t index, uint8_t& tag) const {
     if (!InTable(index)) return ERR_BAD_SELECTOR;
-    tag = kComponents[index].driveTag;
+    tag = m_components[index].driveTag;
     return ERR_OK;
 }
 
 int32_t CBvConfigInfo::IsComponentEncrypted(uint8_t index, int32_t& encrypted) const {
     int32_t status = CheckPresent(index);
-    if (status == ERR_OK) encrypted = kComponents[index].encrypted != 0 ? 1 : 0;
+    if (status == ERR_OK) encrypted = m_components[index].encrypted != 0 ? 1 : 0;
     return status;
 }
 
 int32_t CBvConfigInfo::GetSizeExtra(uint8_t index, uint32_t& sizeExtra) const {
     if (!InTable(index)) return ERR_BAD_SELECTOR;
-    sizeExtra = kComponents[index].sizeExtra;
+    sizeExtra = m_components[index].sizeExtra;
     return ERR_OK;
 }
 
 int32_t CBvConfigInfo::GetComponentFileName(uint8_t index, std::string& fileName) const {
     int32_t status = CheckPresent(index);
-    if (status == ERR_OK) fileName = kComponents[index].fileName;
+    if (status == ERR_OK) fileName = m_components[index].fileName;
     return status;
 }
 
 int32_t CBvConfigInfo::GetComponentDisplayName(uint8_t index, std::wstring& displayName) const {
     int32_t status = CheckPresent(index);
-    if (status == ERR_OK) displayName = kComponents[index].displayName;
+    if (status == ERR_OK) displayName = m_components[index].displayName;
     return status;
 }
 
@@ -94,7 +86,7 @@ int32_t CBvConfigInfo::GetPlayerComponent(uint8_t& index) const {
 }
 
 int32_t CBvConfigInfo::GetBootManagerTag(uint8_t& tag) const {
-    tag = kComponents[1].driveTag;
+    tag = m_components[1].driveTag;
     return ERR_OK;
 }
 

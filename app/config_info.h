@@ -10,9 +10,25 @@ class CBvResource;
 
 constexpr uint8_t kBvComponentSlots = 5;  // entries 0 to 4 of the component table
 
+// One entry of the component table.
+struct BvComponentEntry {
+    char fileName[260];
+    wchar_t displayName[260];
+    uint8_t present;  // 1 = in use; any other value = slot unused
+    uint8_t driveTag;
+    uint8_t encrypted;
+    uint32_t sizeExtra;
+};
+using BvComponentTable = BvComponentEntry[kBvComponentSlots];
+
 class CBvConfigInfo : public CBvBase {
 public:
-    explicit CBvConfigInfo(std::string objectName = "CBvConfigInfo") : CBvBase(std::move(objectName)) {}
+    // This product.
+    explicit CBvConfigInfo(std::string objectName = "CBvConfigInfo");
+    // A product with other components (fewer of them, say); the table must outlive the
+    // configuration.
+    explicit CBvConfigInfo(const BvComponentTable& components, std::string objectName = "CBvConfigInfo")
+        : CBvBase(std::move(objectName)), m_components(components) {}
 
     // The language module, once it exists; the product texts need it. Not owned.
     void SetResource(CBvResource* resource) { m_resource = resource; }
@@ -46,6 +62,9 @@ public:
 
 private:
     int32_t GetProductText(int32_t textId, std::wstring& text) const;
+    bool Present(uint8_t index) const { return m_components[index].present == 1; }
+    int32_t CheckPresent(uint8_t index) const;
 
+    const BvComponentEntry* m_components;
     CBvResource* m_resource = nullptr;
 };

@@ -31,6 +31,7 @@ enum SystemError : std::uint32_t {
     kErrorCallNotImplemented = 120,
     kErrorSemTimeout = 121,
     kErrorInsufficientBuffer = 122,
+    kErrorInvalidName = 123,
     kErrorModNotFound = 126,
     kErrorProcNotFound = 127,
     kErrorNegativeSeek = 131,
@@ -44,6 +45,7 @@ enum SystemError : std::uint32_t {
     kErrorMrMidNotFound = 317,  // no message text for the code
     kErrorOperationAborted = 995,
     kErrorIoPending = 997,
+    kErrorUnrecognizedVolume = 1005,
     kErrorNoToken = 1008,
     kErrorKeyDeleted = 1018,
     kErrorServiceAlreadyRunning = 1056,

@@ -4,6 +4,7 @@
 // PC. Each group of services is its own small interface; a new group is one more accessor.
 #include "platform/clock.h"
 #include "platform/device_io.h"
+#include "platform/files.h"
 #include "platform/kernel.h"
 #include "platform/modules.h"
 #include "platform/registry_read.h"
@@ -27,6 +28,7 @@ public:
     virtual IResources& Resources() = 0;
     virtual ISecurity& Security() = 0;
     virtual IUi& Ui() = 0;
+    virtual IFiles& Files() = 0;
 };
 
 // The current platform. Calling it before one is installed is a programming error and ends
@@ -56,5 +58,6 @@ inline IRegistryRead& RegistryRead() { return Current().RegistryRead(); }
 inline IResources& Resources() { return Current().Resources(); }
 inline ISecurity& Security() { return Current().Security(); }
 inline IUi& Ui() { return Current().Ui(); }
+inline IFiles& Files() { return Current().Files(); }
 
 }  // namespace platform

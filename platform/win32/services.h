@@ -59,6 +59,14 @@ public:
     bool FreeLibrary(Handle module) override;
 };
 
+class Files final : public IFiles {
+public:
+    std::uint32_t GetFileAttributes(const std::wstring& path) override;
+    bool SetFileAttributes(const std::wstring& path, std::uint32_t attributes) override;
+    bool DeleteFile(const std::wstring& path) override;
+    bool GetCurrentDirectory(std::wstring& path) override;
+};
+
 class RegistryRead final : public IRegistryRead {
 public:
     std::int32_t OpenKey(RegKey parent, const std::wstring& subKey, std::uint32_t access,

@@ -21,6 +21,7 @@ public:
     IResources& Resources() override { return m_resources; }
     ISecurity& Security() override { return m_security; }
     IUi& Ui() override { return m_ui; }
+    IFiles& Files() override { return m_files; }
 
 private:
     win32::Clock m_clock;
@@ -32,6 +33,7 @@ private:
     win32::Resources m_resources;
     win32::Security m_security;
     win32::Ui m_ui;
+    win32::Files m_files;
 };
 
 }  // namespace

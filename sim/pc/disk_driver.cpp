@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/errors.h"
-#include "sim/pc/bytes.h"
+#include "sim/fat/partition.h"
 #include "sim/pc/sim_pc_objects.h"
 
 namespace sim {
@@ -98,19 +98,9 @@ void SimPc::FindPartition(DeviceObject& device) {
     device.partitionSectors = sectors;
     std::vector<uint8_t> mbr(sectorSize);
     if (sectorSize < 512 || !TransferSectors(disk, 0, 1, sectorSize, mbr.data(), nullptr)) return;
-    if (mbr[510] != 0x55 || mbr[511] != 0xAA) return;
-    const uint8_t* first = nullptr;
-    for (int i = 0; i < 4; ++i) {
-        const uint8_t* entry = mbr.data() + 446 + 16 * i;
-        if (entry[0] != 0x00 && entry[0] != 0x80) return;
-        if (first == nullptr && entry[4] != 0 && Le32(entry + 12) != 0) first = entry;
-    }
-    if (first == nullptr) return;
-    uint64_t start = Le32(first + 8);
-    uint64_t length = Le32(first + 12);
-    if (start == 0 || start + length > sectors) return;
-    device.partitionStart = start;
-    device.partitionSectors = length;
+    const VolumeExtent volume = FindVolume(mbr.data(), sectors);
+    device.partitionStart = volume.start;
+    device.partitionSectors = volume.sectors;
 }
 
 bool SimPc::SectorIo(DeviceObject& device, uint8_t* dataIn, const uint8_t* dataOut,

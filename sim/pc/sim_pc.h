@@ -25,6 +25,7 @@
 #include "sim/pc/registry.h"
 #include "sim/pc/scsi_target.h"
 #include "sim/pc/scsi_trace.h"
+#include "sim/pc/sim_files.h"
 #include "sim/pc/sim_security.h"
 #include "sim/pc/sim_ui.h"
 #include "sim/pc/string_tables.h"
@@ -71,7 +72,8 @@ class SimPc final : public platform::IPlatform,
                     private platform::IKernel,
                     private platform::IDeviceIo,
                     private platform::IModules,
-                    private platform::IResources {
+                    private platform::IResources,
+                    private PlayerVolumes {
 public:
     explicit SimPc(OsPreset preset = OsPreset::kWindowsXp, bool standardDrives = true);
     ~SimPc() override;
@@ -135,6 +137,8 @@ public:
     platform::IResources& Resources() override { return *this; }
     platform::ISecurity& Security() override { return m_security; }
     platform::IUi& Ui() override { return m_ui; }
+    // The files of the players' data drives; its current directory is set here.
+    SimFiles& Files() override { return m_files; }
 
     // Entry points of the simulated WNASPI32.DLL (the current platform's ASPI manager).
     uint32_t AspiSupportInfo();
@@ -202,6 +206,9 @@ private:
     // The string tables of an installed language module, by upper-case file name; null if
     // there is no such module or it is not installed.
     const ModuleStringTables* InstalledLanguageModule(const std::wstring& upperFileName) const;
+
+    // ---- PlayerVolumes (player_volume.cpp)
+    bool UsePlayerVolume(int letter, const std::function<void(SectorVolume&)>& use) override;
 
     // ---- helpers (called with m_mutex held)
     platform::Handle AddObject(std::shared_ptr<Object> object);
@@ -275,6 +282,7 @@ private:
     SweepPc m_sweep;
     ScsiTrace m_trace;
     SimUi m_ui;
+    SimFiles m_files{*this, *this};
 
     mutable std::mutex m_mutex;
     std::condition_variable m_signal;  // events set, threads ended

@@ -1,12 +1,19 @@
 // bvplayer: creates, inspects, bricks and damages emulated player images.
 #include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <functional>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "sim/fat/fat_volume.h"
+#include "sim/fat/short_name.h"
 #include "sim/player/clock.h"
 #include "sim/player/player.h"
 #include "tools/bvplayer/component_file.h"
+#include "tools/bvplayer/data_volume.h"
 #include "tools/bvplayer/layout_spec.h"
 #include "tools/bvplayer/player_host.h"
 
@@ -58,6 +65,18 @@ const char kHelp[] =
     "      Stores a fault plan, replacing the previous one; PLAN \"none\" or \"\" clears it.\n"
     "  export-data FILE IMAGE\n"
     "      Writes the data drive as a raw disk image (erased sectors read 0xFF).\n"
+    "  put FILE NAME [--read-only]\n"
+    "      Copies the host file NAME into the root directory of the FAT volume on the data\n"
+    "      drive (the partition's, or the whole drive's without a partition table), under\n"
+    "      NAME's last path component, which must be an 8.3 name; it is stored in upper\n"
+    "      case and replaces a file of that name. The file gets the archive attribute, and\n"
+    "      with --read-only the read-only one. The data drive must hold a FAT12, FAT16 or\n"
+    "      FAT32 volume (an update with format leaves one; `new` does not).\n"
+    "      Example: bvplayer put player.bvp SETTINGS.DAT --read-only\n"
+    "  ls FILE\n"
+    "      Lists the root directory of that volume, one line per file or folder:\n"
+    "        NAME SIZE ATTRIBUTES    ATTRIBUTES: letters of R read-only, H hidden,\n"
+    "                                S system, D folder, A archive; - for none\n"
     "\n"
     "PLAN: rules separated by ';', each a kind and blank-separated words. Numbers are\n"
     "decimal or 0x-hexadecimal; TEXT may be double-quoted to hold blanks.\n"
@@ -273,6 +292,73 @@ int ExportData(const std::string& path, const std::string& imagePath) {
     return 0;
 }
 
+const char* FatProblem(sim::FatResult result) {
+    switch (result) {
+        case sim::FatResult::kOk: return "no problem";
+        case sim::FatResult::kNotFat: return "the data drive holds no FAT volume";
+        case sim::FatResult::kIoError: return "a sector of the data drive could not be transferred";
+        case sim::FatResult::kNotFound: return "no such file";
+        case sim::FatResult::kBadName: return "not an 8.3 name";
+        case sim::FatResult::kIsFolder: return "a folder or the volume label has that name";
+        case sim::FatResult::kDirectoryFull: return "the root directory is full";
+        case sim::FatResult::kVolumeFull: return "the volume is full";
+        case sim::FatResult::kDamaged: return "the volume is damaged (a cluster chain is broken)";
+    }
+    return "unknown problem";
+}
+
+// Runs use on the mounted FAT volume of the player's data drive; saves the player when asked.
+int OnDataVolume(const std::string& path, bool save, const std::function<sim::FatResult(sim::FatVolume&)>& use) {
+    sim::ManualClock clock;
+    sim::Player player(clock);
+    std::string error;
+    if (!Open(path, player, &error)) return Fail(error);
+    bvplayer::PlayerHost host(player);
+    bvplayer::DataVolume sectors(host);
+    if (!sectors.Open(&error)) return Fail(error);
+    sim::FatVolume volume(sectors);
+    sim::FatResult result = volume.Mount();
+    if (result == sim::FatResult::kOk) result = use(volume);
+    if (result == sim::FatResult::kIoError) return Fail(std::string(FatProblem(result)) + ": " + sectors.Error());
+    if (result != sim::FatResult::kOk) return Fail(FatProblem(result));
+    return !save || player.Save(path, &error) ? 0 : Fail(error);
+}
+
+int Put(const std::string& path, const std::string& hostFile, bool readOnly) {
+    std::ifstream in(hostFile, std::ios::binary);
+    if (!in) return Fail("cannot read " + hostFile);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string name = hostFile.substr(hostFile.find_last_of('/') + 1);
+    const std::time_t now = std::time(nullptr);
+    const std::tm* local = std::localtime(&now);
+    const sim::FatTime written{local->tm_year + 1900, local->tm_mon + 1, local->tm_mday,
+                               local->tm_hour,        local->tm_min,     local->tm_sec};
+    const uint8_t attributes = sim::kFatArchive | (readOnly ? sim::kFatReadOnly : 0);
+    uint8_t shortName[sim::kShortNameLength];
+    if (!sim::ToShortName(name, shortName)) return Fail("'" + name + "' is not an 8.3 name");
+    return OnDataVolume(path, true,
+                        [&](sim::FatVolume& volume) { return volume.WriteFile(name, bytes, attributes, written); });
+}
+
+int List(const std::string& path) {
+    return OnDataVolume(path, false, [](sim::FatVolume& volume) {
+        std::vector<sim::FatFile> files;
+        const sim::FatResult result = volume.List(&files);
+        for (const sim::FatFile& file : files) {
+            std::string letters;
+            const struct {
+                uint8_t bit;
+                char letter;
+            } kLetters[] = {{sim::kFatReadOnly, 'R'}, {sim::kFatHidden, 'H'}, {sim::kFatSystem, 'S'},
+                            {sim::kFatDirectory, 'D'}, {sim::kFatArchive, 'A'}};
+            for (const auto& l : kLetters)
+                if (file.attributes & l.bit) letters += l.letter;
+            std::printf("%s %u %s\n", file.name.c_str(), file.size, letters.empty() ? "-" : letters.c_str());
+        }
+        return result;
+    });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -287,5 +373,8 @@ int main(int argc, char** argv) {
     if (command == "brick" && argc == 3) return Brick(argv[2]);
     if (command == "fault" && argc == 4) return SetFaults(argv[2], argv[3]);
     if (command == "export-data" && argc == 4) return ExportData(argv[2], argv[3]);
+    if (command == "put" && (argc == 4 || (argc == 5 && std::strcmp(argv[4], "--read-only") == 0)))
+        return Put(argv[2], argv[3], argc == 5);
+    if (command == "ls" && argc == 3) return List(argv[2]);
     return Fail("bad command line '" + command + "' (see bvplayer --help)");
 }

@@ -129,4 +129,36 @@ bool PlayerHost::WriteImage(const TableEntry& drive, const std::vector<uint8_t>&
     return true;
 }
 
+bool PlayerHost::DataCapacity(uint64_t* sectors, uint32_t* sectorSize, std::string* error) {
+    std::vector<uint8_t> answer(8, 0);
+    if (!Send("read capacity", std::vector<uint8_t>{0x25, 0, 0, 0, 0, 0, 0, 0, 0, 0}, sim::DataDirection::In,
+              answer.data(), 8, error))
+        return false;
+    *sectors = GetBe(answer.data(), 4) + 1;
+    *sectorSize = static_cast<uint32_t>(GetBe(answer.data() + 4, 4));
+    return true;
+}
+
+namespace {
+
+std::vector<uint8_t> Transfer10(uint8_t op, uint32_t lba, uint16_t count) {
+    std::vector<uint8_t> cdb(10, 0);
+    cdb[0] = op;
+    PutBe(&cdb[2], lba, 4);
+    PutBe(&cdb[7], count, 2);
+    return cdb;
+}
+
+}  // namespace
+
+bool PlayerHost::ReadData(uint32_t lba, uint16_t count, uint32_t sectorSize, uint8_t* out, std::string* error) {
+    return Send("read data drive", Transfer10(0x28, lba, count), sim::DataDirection::In, out,
+                uint32_t(count) * sectorSize, error);
+}
+
+bool PlayerHost::WriteData(uint32_t lba, uint16_t count, uint32_t sectorSize, const uint8_t* in, std::string* error) {
+    return Send("write data drive", Transfer10(0x2A, lba, count), sim::DataDirection::Out, const_cast<uint8_t*>(in),
+                uint32_t(count) * sectorSize, error);
+}
+
 }  // namespace bvplayer

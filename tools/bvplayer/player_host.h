@@ -30,6 +30,11 @@ public:
     // Writes the whole drive in chunks of at most 64 KiB: the image, then 0xFF up to its end.
     bool WriteImage(const TableEntry& drive, const std::vector<uint8_t>& image, std::string* error);
 
+    // The data drive as the PC's disk driver sees it: READ CAPACITY, READ(10), WRITE(10).
+    bool DataCapacity(uint64_t* sectors, uint32_t* sectorSize, std::string* error);
+    bool ReadData(uint32_t lba, uint16_t count, uint32_t sectorSize, uint8_t* out, std::string* error);
+    bool WriteData(uint32_t lba, uint16_t count, uint32_t sectorSize, const uint8_t* in, std::string* error);
+
 private:
     bool Send(const char* what, const std::vector<uint8_t>& cdb, sim::DataDirection direction,
               uint8_t* data, uint32_t length, std::string* error);

@@ -8,10 +8,12 @@
 #include <iterator>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "sim/player/clock.h"
 #include "sim/player/player.h"
+#include "tests/fixtures/player_disk.h"
 
 namespace {
 
@@ -135,6 +137,69 @@ TEST_F(BvplayerTool, ErrorsLeaveTheFileUntouched) {
     std::ofstream("junk.img") << "not a player";
     EXPECT_NE(Bvplayer("brick junk.img").status, 0);
     EXPECT_EQ(ReadText("junk.img"), "not a player");
+}
+
+// put and ls on a data drive that mkfs.fat formatted (with a partition table, as the updater's
+// format leaves it); what put wrote is read back by mtools and fsck.fat.
+TEST_F(BvplayerTool, PutAndListFilesOfTheDataDrive) {
+    ASSERT_EQ(Bvplayer("new p.img --capacity 16M").status, 0);
+    bvtest::PlayerDisk disk("data.img", true);
+    {
+        sim::ManualClock clock;
+        sim::Player player(clock);
+        std::string error;
+        ASSERT_TRUE(player.Load("p.img", &error)) << error;
+        ASSERT_EQ(disk.Format(player), "");
+        ASSERT_EQ(disk.Put("MUSIC.MP3", Image(7000, 9)), "");
+        ASSERT_TRUE(disk.WriteTo(player));
+        ASSERT_TRUE(player.Save("p.img", &error)) << error;
+    }
+    std::ofstream("settings.dat", std::ios::binary).write("\x01\x02\x03", 3);
+    const ToolRun put = Bvplayer("put p.img settings.dat --read-only");
+    ASSERT_EQ(put.status, 0) << put.err;
+    mkdir("sub", 0755);
+    std::ofstream("sub/NOTES.TXT") << "notes";
+    ASSERT_EQ(Bvplayer("put p.img sub/NOTES.TXT").status, 0);
+    const ToolRun listed = Bvplayer("ls p.img");
+    ASSERT_EQ(listed.status, 0) << listed.err;
+    EXPECT_EQ(listed.out, "MUSIC.MP3 7000 A\nSETTINGS.DAT 3 RA\nNOTES.TXT 5 A\n");
+
+    sim::ManualClock clock;
+    sim::Player player(clock);
+    std::string error;
+    ASSERT_TRUE(player.Load("p.img", &error)) << error;
+    ASSERT_TRUE(disk.ReadFrom(player));
+    EXPECT_EQ(disk.Fsck(), "");
+    Bytes bytes;
+    ASSERT_TRUE(disk.Get("SETTINGS.DAT", &bytes));
+    EXPECT_EQ(bytes, (Bytes{1, 2, 3}));
+    ASSERT_TRUE(disk.Get("MUSIC.MP3", &bytes));
+    EXPECT_EQ(bytes, Image(7000, 9));
+    const std::string attributes = bvtest::Shell("mattrib -i " + disk.Volume() + " ::/SETTINGS.DAT").output;
+    EXPECT_NE(attributes.find("  A    R     ::/SETTINGS.DAT"), std::string::npos) << attributes;
+
+    // Errors name the problem and change nothing.
+    const std::string before = ReadText("p.img");
+    std::ofstream("toolongname.dat") << "x";
+    ASSERT_EQ(Bvplayer("new fresh.img --capacity 8M").status, 0);
+    const struct {
+        const char* args;
+        const char* message;
+    } bad[] = {
+        {"put p.img toolongname.dat", "bvplayer: 'toolongname.dat' is not an 8.3 name\n"},
+        {"put p.img no-such-file", "bvplayer: cannot read no-such-file\n"},
+        {"put p.img settings.dat --readonly", "bvplayer: bad command line 'put' (see bvplayer --help)\n"},
+        {"put fresh.img settings.dat", "bvplayer: the data drive holds no FAT volume\n"},
+        {"ls fresh.img", "bvplayer: the data drive holds no FAT volume\n"},
+    };
+    for (const auto& b : bad) {
+        const ToolRun r = Bvplayer(b.args);
+        EXPECT_EQ(r.status, 256) << b.args;
+        EXPECT_EQ(r.err, b.message) << b.args;
+    }
+    EXPECT_TRUE(ReadText("p.img") == before);
+    for (const char* file : {"fresh.img", "settings.dat", "toolongname.dat", "sub/NOTES.TXT"}) std::remove(file);
+    rmdir("sub");
 }
 
 TEST_F(BvplayerTool, LayoutListsTheDrivesInItsOrder) {
