@@ -194,13 +194,6 @@ expect "InstallFilter over an existing service succeeds" trace "${banner}Driver 
 has_key "$services\\bvfilter2" && [ -z "$(value_of "$services\\bvfilter2" ImagePath)" ] \
   && check_pass "... and removes its ImagePath" \
   || check_fail "bvfilter2: $(wine_run reg query "$services\\bvfilter2" 2>&1 | tr -d '\r')"
-# Wine ends its services (and with them the running driver, which deletes a service marked for
-# deletion) a few seconds after its last program: a program held open across the two removals
-# keeps the mark however slowly a loaded machine starts the next call.
-mkfifo "$BV_ARTIFACTS/hold"
-"$loader" cmd /c pause <"$BV_ARTIFACTS/hold" >/dev/null 2>&1 &
-holder=$!
-exec 9>"$BV_ARTIFACTS/hold"
 call RemoveFilter bvfilter unused
 expect "RemoveFilter returns 0" result 0
 expect "RemoveFilter traces the banner" trace "$banner"
@@ -208,9 +201,6 @@ expect "RemoveFilter traces the banner" trace "$banner"
 call RemoveFilter bvfilter unused
 expect "RemoveFilter of a service marked for deletion returns its error" result 1072
 expect "... and traces the system's text for it" trace "$banner$(message 1072)"
-exec 9>&-
-wait $holder
-rm -f "$BV_ARTIFACTS/hold"
 call RemoveFilter nosuchfilter unused
 expect "RemoveFilter of a missing service returns 1060" result 1060
 expect "... with the system's text" trace "$banner$(message 1060)"
