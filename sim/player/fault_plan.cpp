@@ -1,5 +1,7 @@
 #include "sim/player/fault_plan.h"
 
+#include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
@@ -34,12 +36,15 @@ std::vector<std::string> SplitOutsideQuotes(const std::string& text, bool (*isSe
 bool IsRuleSeparator(char c) { return c == ';'; }
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
+// Digits only, all of them: strtoull alone would skip leading blanks, take a sign, stop at a
+// NUL byte inside the text and cap a number too large for it.
 bool ParseNumber(const std::string& text, uint64_t max, uint64_t* value) {
-    if (text.empty() || text[0] == '-' || text[0] == '+') return false;
+    if (text.empty() || !std::isdigit(static_cast<unsigned char>(text[0]))) return false;
     char* end = nullptr;
     const int base = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X') ? 16 : 10;
+    errno = 0;
     const unsigned long long v = std::strtoull(text.c_str(), &end, base);
-    if (*end != '\0' || v > max) return false;
+    if (end != text.c_str() + text.size() || errno == ERANGE || v > max) return false;
     *value = v;
     return true;
 }

@@ -54,6 +54,14 @@ const struct {
     {"EDITTEXT", "Edit", 0x0 | kWsBorder | kWsTabStop, false},
 };
 
+// The class name is narrowed to bytes and written between quotes as it stands into the
+// generated tables; anything else would be lost or would end the literal there.
+bool IsPlainClassName(const std::u16string& name) {
+    for (const char16_t c : name)
+        if (c < 0x20 || c >= 0x7F || c == u'"' || c == u'\\') return false;
+    return true;
+}
+
 class DialogReader {
 public:
     DialogReader(Lexer& lexer, std::string& error) : m_lexer(lexer), m_error(error) {}
@@ -179,6 +187,8 @@ private:
             if (!Next() || !Text(control.text) || !Comma() || !Next() || !Number(id) || !Comma() || !Next() ||
                 !Text(className) || !Comma() || !Next())
                 return false;
+            if (!IsPlainClassName(className))
+                return Fail("a control class must be printable ASCII without quotes or backslashes");
             control.className.assign(className.begin(), className.end());
             control.style = kWsChild | kWsVisible;
             if (!StyleExpression(control.style) || !Comma()) return false;

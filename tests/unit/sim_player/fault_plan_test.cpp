@@ -1,4 +1,7 @@
 // The fault plan: its syntax and each fault as the bus sees it.
+#include <string>
+#include <vector>
+
 #include "player_fixture.h"
 #include "sim/player/fault_plan.h"
 
@@ -45,12 +48,19 @@ TEST(FaultPlanSyntax, BadSpecsAreRefusedAndChangeNothing) {
         "identity vendor=TOOLONGVENDOR",
         "table-unreadable now",    // takes no words
         "fail op=0xC1 code=1 code",
+        "fail code= 5",            // digits only
+        "fail code=\v5",
+        "unplug after=18446744073709551616",  // beyond 64 bits
     };
     sim::ManualClock clock;
     sim::Player player(clock);
     std::string error;
     ASSERT_TRUE(player.SetFaultPlan("delay ms=5", &error));
-    for (const char* planText : bad) {
+    // A NUL byte ends the number no earlier than the text does.
+    const std::string withNul = std::string("fail code=0") + '\0' + "5";
+    std::vector<std::string> plans(std::begin(bad), std::end(bad));
+    plans.push_back(withNul);
+    for (const std::string& planText : plans) {
         error.clear();
         EXPECT_FALSE(player.SetFaultPlan(planText, &error)) << planText;
         EXPECT_FALSE(error.empty()) << planText;

@@ -5,16 +5,23 @@
 #   terminal_face_test.sh BVTKDEMO
 set -uo pipefail
 demo=$1
-session=bvtk-$$
+server=bvtk-$$
+case_number=0
 failures=0
 check() {  # check WHAT COMMAND...
   local what=$1; shift
   if "$@"; then echo "PASS $what"; else echo "FAIL $what"; failures=$((failures + 1)); fi
 }
 # A tmux server of its own: others on the machine may start or end the default one.
-tmux() { command tmux -L "$session" "$@"; }
+tmux() { command tmux -L "$server" "$@"; }
 export -f tmux
-export session
+export server session
+# Each case gets a session of its own; all end with the server (ending the last session would
+# stop the server while the next case may be reaching for it).
+new_case() {
+  case_number=$((case_number + 1)); session=case$case_number
+  tmux new-session -d -s "$session" -x 100 -y 30 "$1"
+}
 screen() { tmux capture-pane -p -t "$session"; }
 # Waits up to 20 s for TEXT on the screen (a loaded machine may be slow to draw).
 wait_for() {
@@ -23,8 +30,7 @@ wait_for() {
 }
 trap 'tmux kill-server 2>/dev/null' EXIT
 
-tmux new-session -d -s "$session" -x 100 -y 30 \
-  "$demo message 0 'The player did not carry out a command.' 'Report of the player:\nPlayer error 0x0501'; echo EXIT=\$?; sleep 60"
+new_case "$demo message 0 'The player did not carry out a command.' 'Report of the player:\nPlayer error 0x0501'; echo EXIT=\$?; sleep 60"
 check "the box shows its caption, message and keys" wait_for "[O] OK (Enter)  [D] Details »  [Esc] cancel"
 check "the caption is the title" wait_for "== Error =="
 check "the details start folded away" bash -c "! tmux capture-pane -p -t $session | grep -q 'Player error 0x0501'"
@@ -39,15 +45,13 @@ sleep 0.3
 check "a key that means nothing leaves the box up" wait_for "[O] OK (Enter)"
 tmux send-keys -t "$session" Enter
 check "Enter answers OK" wait_for "answer 1"
-tmux kill-session -t "$session"
 
-tmux new-session -d -s "$session" -x 100 -y 30 "$demo message 4 'Format the data area?' 'All files go.'; sleep 60"
+new_case "$demo message 4 'Format the data area?' 'All files go.'; sleep 60"
 check "a question offers Yes, No and Details, not OK" wait_for "[Y] Yes  [N] No  [D] Details »  [Esc] cancel"
 tmux send-keys -t "$session" n
 check "N answers No" wait_for "answer 7"
-tmux kill-session -t "$session"
 
-tmux new-session -d -s "$session" -x 100 -y 30 "$demo progress 3 150; sleep 60"
+new_case "$demo progress 3 150; sleep 60"
 check "the main dialog's keys, only the enabled ones" wait_for "[S] Show details  [F] Format Data Area  [T] Start  [C] Close (Enter)"
 tmux send-keys -t "$session" t
 check "Start moves the bars, redrawn in place" wait_for "[ Task 2 of 3 ]"
@@ -56,7 +60,6 @@ check "... and the block is drawn once" bash -c "[ \$(tmux capture-pane -p -t $s
 check "the run ends with full bars" wait_for "100%  [ Done ]"
 tmux send-keys -t "$session" c
 check "C closes the dialog" wait_for "result 1"
-tmux kill-session -t "$session"
 
 # In a pipe: plain lines, each message with the answer taken.
 out=$(printf 'n\n' | "$demo" message 4 'Format?' 'Why' | cat)

@@ -118,6 +118,11 @@ TEST(RcReader, RefusesDialogsItCannotReadAsWindresWould) {
         {head + "STYLE WS_FANCY BEGIN LTEXT \"\", 1, 0, 0, 1, 1 END", "unknown style WS_FANCY"},
         {head + "STYLE WS_POPUP BEGIN LISTBOX 1, 0, 0, 1, 1 END", "unsupported control LISTBOX"},
         {head + "STYLE WS_POPUP BEGIN LTEXT \"\", 1, 0, 0, 1 END", "expected a comma"},
+        {head + "STYLE WS_POPUP BEGIN CONTROL \"\", 1, \"S\\\\x\", 0, 0, 0, 1, 1 END", "control class"},
+        {head + "STYLE WS_POPUP BEGIN CONTROL \"\", 1, \"S\"\"x\", 0, 0, 0, 1, 1 END", "control class"},
+        {head + "STYLE WS_POPUP BEGIN CONTROL \"\", 1, \"S\xC3\xA9\", 0, 0, 0, 1, 1 END", "control class"},
+        {head + "STYLE WS_POPUP BEGIN CONTROL \"\", 1, \"S\tx\", 0, 0, 0, 1, 1 END", "control class"},
+        {head + "STYLE WS_POPUP BEGIN CONTROL \"\", 1, \"S" + '\0' + "x\", 0, 0, 0, 1, 1 END", "control class"},
         {head + "STYLE WS_POPUP BEGIN LTEXT \"\", 1, 0, 0, 1, 1 END\n1 DIALOGEX 0, 0, 9, 9", "defined twice"},
         {"LANGUAGE 0, 0\n1 MENU", "expected DIALOGEX"},
     };
