@@ -4,6 +4,7 @@
 
 #include "app/error_record.h"
 #include "app/log_writer.h"
+#include "device/recovery_dev.h"
 #include "device/usb_msc_dev.h"
 #include "ui/progress.h"
 
@@ -16,6 +17,7 @@ CBvUpdater::CBvUpdater(CBvConfigInfo* config, std::string objectName)
 CBvUpdater::~CBvUpdater() {
     m_errorRecord.reset();
     m_device.reset();
+    m_recoveryDevice.reset();
 }
 
 int32_t CBvUpdater::OpenPlayer() {

@@ -13,6 +13,7 @@ class CBvConfigInfo;
 class CBvErrorRecord;
 class CBvLogWriter;
 class CBvProgress;
+class CBvRecoveryDev;
 class CBvResource;
 class CBvUsbMscDev;
 class CBvVersionInfo;
@@ -22,7 +23,7 @@ class CBvUpdater : public CBvBase {
 public:
     // Creates the error record; when that fails the status is ERR_NO_MEMORY.
     explicit CBvUpdater(CBvConfigInfo* config, std::string objectName = "CBvUpdater");
-    // Destroys the error record, then the player device.
+    // Destroys the error record, then the player device, then the recovery device.
     ~CBvUpdater() override;
 
     CBvUpdater(const CBvUpdater&) = delete;
@@ -71,8 +72,17 @@ public:
     // reset afterwards, also after a failure, which then stays the run's result.
     int32_t UpdateWithFormat();
 
+    // Finds the player in recovery mode: creates the recovery device if there is none
+    // (ERR_NO_MEMORY when it cannot be) and returns its Open.
+    int32_t OpenRecoveryPlayer();
+    // Sends the recovery image with that sink, then destroys the recovery device whatever the
+    // outcome; the download's status (ERR_NO_DEVICE without an OpenRecoveryPlayer before).
+    int32_t RecoveryDownload(CBvProgress& progress);
+
     // The player device, null until the first OpenPlayer.
     CBvUsbMscDev* GetDevice() const { return m_device.get(); }
+    // The recovery device, from OpenRecoveryPlayer to the end of RecoveryDownload.
+    CBvRecoveryDev* GetRecoveryDevice() const { return m_recoveryDevice.get(); }
 
     // Progress reports of the devices, drives and runs; they go nowhere without a sink.
     void ProgressTotalTasks(int count) const;
@@ -89,6 +99,8 @@ private:
     CBvConfigInfo* m_config = nullptr;
     // Owned: the player in mass-storage mode, kept from the first OpenPlayer on.
     std::unique_ptr<CBvUsbMscDev> m_device;
+    // Owned: the player in recovery mode, from OpenRecoveryPlayer to the end of RecoveryDownload.
+    std::unique_ptr<CBvRecoveryDev> m_recoveryDevice;
     CBvProgress* m_progress = nullptr;
     std::unique_ptr<CBvErrorRecord> m_errorRecord;
     CBvLogWriter* m_log = nullptr;  // not owned: the application's log file

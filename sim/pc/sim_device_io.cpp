@@ -267,7 +267,10 @@ bool SimPc::WriteFileEx(platform::Handle file, const void* buffer, std::uint32_t
     apc.device = file;
     apc.routine = routine;
     apc.overlapped = overlapped;
-    apc.error = result.deviceCode != 0 ? platform::kErrorIoDevice : platform::kErrorSuccess;
+    // A driver completes a short transfer as a success that moved fewer bytes; only a write
+    // that moved nothing fails.
+    apc.error = result.deviceCode != 0 && result.acceptedBytes == 0 ? platform::kErrorIoDevice
+                                                                    : platform::kErrorSuccess;
     apc.bytes = result.acceptedBytes;
     switch (result.completion) {
     case RecoveryCompletion::Now: apc.readyAtMs = m_clock.NowMs(); break;

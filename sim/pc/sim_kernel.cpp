@@ -99,8 +99,19 @@ std::uint32_t SimPc::WaitForSingleObject(platform::Handle handle, std::uint32_t 
     const uint64_t deadline = m_clock.NowMs() + (infinite ? 0 : timeoutMs);
     const std::thread::id self = std::this_thread::get_id();
     for (;;) {
+        // As Windows does: an object that is signalled satisfies the wait before any
+        // completion routine runs; those stay queued for a later alertable wait.
+        if (object->kind == Object::Kind::kEvent) {
+            auto& event = static_cast<EventObject&>(*object);
+            if (event.signalled) {
+                if (!event.manualReset) event.signalled = false;
+                return platform::kWaitObject0;
+            }
+        } else if (static_cast<ThreadObject&>(*object).done) {
+            return platform::kWaitObject0;
+        }
         if (alertable) {
-            // Completion routines that are due run first, and end the wait.
+            // Otherwise the completion routines that are due run, and end the wait.
             std::vector<Apc> due;
             for (auto it = m_apcs.begin(); it != m_apcs.end();) {
                 if (it->thread == self && it->readyAtMs <= m_clock.NowMs()) {
@@ -114,15 +125,6 @@ std::uint32_t SimPc::WaitForSingleObject(platform::Handle handle, std::uint32_t 
                 RunApcs(lock, due);
                 return platform::kWaitIoCompletion;
             }
-        }
-        if (object->kind == Object::Kind::kEvent) {
-            auto& event = static_cast<EventObject&>(*object);
-            if (event.signalled) {
-                if (!event.manualReset) event.signalled = false;
-                return platform::kWaitObject0;
-            }
-        } else if (static_cast<ThreadObject&>(*object).done) {
-            return platform::kWaitObject0;
         }
         if (timeoutMs == 0) {
             // A caller that polls a running thread in a loop leaves it the processor.

@@ -6,6 +6,9 @@
 //   bvprobe --engine [--firmware DIR] --os xp|2000|98|me [PLAYER.img ...]
 // Runs the update engine instead, as the dialogs will (engine_probe.h), with the component
 // files of DIR (default: the current directory).
+//   bvprobe --recover [--firmware DIR] --os xp|2000|98|me [PLAYER.img ...]
+// Sends the recovery image to a player in recovery mode as start-up does (recovery_probe.h)
+// and saves the players back to their images, so they show what the recovery did.
 // Bad arguments or images: one "bvprobe: ..." line on stderr, exit 2. With BVSIM_TRACE set,
 // the simulated PC traces every command to that file.
 #include <unistd.h>
@@ -28,12 +31,14 @@
 #include "engine/updater.h"
 #include "sim/pc/sim_pc.h"
 #include "tools/bvprobe/engine_probe.h"
+#include "tools/bvprobe/recovery_probe.h"
 
 namespace {
 
 const char kUsage[] =
     "usage: bvprobe --os xp|2000|98|me PLAYER.img [PLAYER2.img ...]\n"
-    "       bvprobe --engine [--firmware DIR] --os xp|2000|98|me [PLAYER.img ...]";
+    "       bvprobe --engine [--firmware DIR] --os xp|2000|98|me [PLAYER.img ...]\n"
+    "       bvprobe --recover [--firmware DIR] --os xp|2000|98|me [PLAYER.img ...]";
 
 int Usage(const std::string& message) {
     std::fprintf(stderr, "bvprobe: %s\n%s\n", message.c_str(), kUsage);
@@ -103,6 +108,7 @@ int main(int argc, char** argv) {
         {"me", sim::OsPreset::kWindowsMe},
     };
     bool engineRun = false;
+    bool recoveryRun = false;
     std::string firmwareDir;
     std::string system;
     int first = 1;
@@ -110,6 +116,8 @@ int main(int argc, char** argv) {
         const std::string option = argv[first];
         if (option == "--engine") {
             engineRun = true;
+        } else if (option == "--recover") {
+            recoveryRun = true;
         } else if ((option == "--os" || option == "--firmware") && first + 1 < argc) {
             (option == "--os" ? system : firmwareDir) = argv[++first];
         } else {
@@ -119,10 +127,13 @@ int main(int argc, char** argv) {
     if (system.empty()) return Usage("expected --os");
     const auto preset = presets.find(system);
     if (preset == presets.end()) return Usage("unknown system '" + system + "'");
-    if (!firmwareDir.empty() && !engineRun) return Usage("--firmware goes with --engine");
-    if (first == argc && !engineRun) return Usage("expected at least one player image");
+    if (engineRun && recoveryRun) return Usage("--engine and --recover exclude each other");
+    const bool updaterRun = engineRun || recoveryRun;
+    if (!firmwareDir.empty() && !updaterRun) return Usage("--firmware goes with --engine or --recover");
+    if (first == argc && !updaterRun) return Usage("expected at least one player image");
 
     sim::ScopedPc scope(preset->second);
+    std::vector<sim::Player*> players;
     for (int i = first; i < argc; ++i) {
         // Each player gets the next BIOS drive number, which ASPI and VWIN32 both report.
         const uint8_t bios = static_cast<uint8_t>(0x81 + (i - first));
@@ -132,13 +143,24 @@ int main(int argc, char** argv) {
         sim::Player& player = scope.Pc().AddPlayer(sim::PlayerConfig(), slot);
         std::string error;
         if (!player.Load(argv[i], &error)) return Usage(std::string(argv[i]) + ": " + error);
+        players.push_back(&player);
     }
 
-    if (engineRun) {
-        // The updater loads its component files from the current directory.
+    if (updaterRun) {
+        // The updater loads its component files from the current directory; the images are
+        // named from where bvprobe started.
+        char started[4096];
+        if (getcwd(started, sizeof started) == nullptr) return Usage("cannot tell the current directory");
         if (!firmwareDir.empty() && chdir(firmwareDir.c_str()) != 0)
             return Usage("cannot enter '" + firmwareDir + "'");
-        return bvprobe::RunEngine();
+        if (engineRun) return bvprobe::RunEngine();
+        const int result = bvprobe::RunRecovery();
+        if (chdir(started) != 0) return Usage("cannot return to '" + std::string(started) + "'");
+        for (size_t i = 0; i < players.size(); ++i) {
+            std::string error;
+            if (!players[i]->Save(argv[first + static_cast<int>(i)], &error)) return Usage(error);
+        }
+        return result;
     }
 
     CBvConfigInfo config;

@@ -114,8 +114,27 @@ TEST_F(Recovery, FaultsShapeTheCompletion) {
 
     ASSERT_TRUE(Write(device, 4096));
     EXPECT_EQ(Wait(1000), platform::kWaitIoCompletion);
+    EXPECT_EQ(g_done.error, 0u);  // a short transfer is no error of its own
     EXPECT_EQ(g_done.bytes, 100u);
     EXPECT_EQ(platform::Clock().TickCount() - start, 300u);
+
+    // The player refuses the broken stream from here on: nothing moves, and that is an error.
+    ASSERT_TRUE(Write(device, 4096));
+    EXPECT_EQ(Wait(1000), platform::kWaitIoCompletion);
+    EXPECT_EQ(g_done.error, platform::kErrorIoDevice);
+    EXPECT_EQ(g_done.bytes, 0u);
+    platform::Kernel().CloseHandle(device);
+}
+
+TEST_F(Recovery, ASignalledEventSatisfiesTheWaitBeforeACompletionRuns) {
+    platform::Handle device = OpenDevice(0);
+    ASSERT_TRUE(Write(device, 4096));
+    platform::Kernel().SetEvent(event);
+    EXPECT_EQ(Wait(1000), platform::kWaitObject0);
+    EXPECT_EQ(g_done.calls, 0);  // still queued for the next alertable wait
+    platform::Kernel().ResetEvent(event);
+    EXPECT_EQ(Wait(1000), platform::kWaitIoCompletion);
+    EXPECT_EQ(g_done.calls, 1);
     platform::Kernel().CloseHandle(device);
 }
 

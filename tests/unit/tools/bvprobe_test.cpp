@@ -205,4 +205,49 @@ TEST(Bvprobe, EngineReportsEveryOutcomeOfTheOpen) {
     }
 }
 
+// Runs bvplayer with the arguments; its standard output.
+std::string Bvplayer(const std::string& arguments) {
+    const std::string command = BVPLAYER " " + arguments + " >bvplayer.out 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0) << arguments << "\n" << Slurp("bvplayer.out");
+    return Slurp("bvplayer.out");
+}
+
+TEST(Bvprobe, RecoverBringsABrickedPlayerBackAsADisk) {
+    const std::string firmware = MakeFirmware("recover-fw");
+    const std::string image = MakeStandardImage("bricked.img");
+    Bvplayer("brick " + image);
+    ASSERT_NE(Bvplayer("show " + image).find("mode: recovery\n"), std::string::npos);
+
+    const ProbeRun run = Probe("--recover --firmware " + firmware + " --os xp " + image);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "device: \\\\.\\BvMp3RecDevice0\nchunks: 44\nsteps: 44\nstatus: ERR_OK (0)\nnew drive: E\n");
+    // usbmsc.sb holds 180000 bytes: 43 chunks of 4096 and one of 3872.
+    std::string writes;
+    for (int i = 0; i < 43; ++i) writes += "recovery E: write 4096 -> accepted 4096\n";
+    EXPECT_EQ(run.trace, writes + "recovery E: write 3872 -> accepted 3872\n");
+
+    EXPECT_NE(Bvplayer("show " + image).find("mode: disk\n"), std::string::npos);
+    sim::ManualClock clock;
+    sim::Player player(clock);
+    std::string error;
+    ASSERT_TRUE(player.Load(image, &error)) << error;
+    EXPECT_EQ(player.BootedImage(), bvtest::PatternImage(180000, 2));
+
+    const ProbeRun again = Probe("--recover --firmware " + firmware + " --os xp " + image);
+    EXPECT_EQ(again.exitCode, 1);
+    EXPECT_EQ(again.out, "status: ERR_RECOVERY_OPEN (-14)\n");
+}
+
+TEST(Bvprobe, RecoverWithoutItsImageFileSendsNothing) {
+    const std::string image = MakeStandardImage("bricked-nofw.img");
+    Bvplayer("brick " + image);
+    const ProbeRun run = Probe("--recover --os 98 " + image);  // no component files here
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, "device: \\\\.\\BvMp3RecDevice0\nstatus: ERR_FILE_OPEN (-11)\nfailed component: 2 usbmsc.sb\n");
+    EXPECT_EQ(run.trace, "");
+    EXPECT_NE(Bvplayer("show " + image).find("mode: recovery\n"), std::string::npos);
+
+    EXPECT_EQ(Probe("--recover --engine --os xp " + image).exitCode, 2);
+}
+
 }  // namespace
