@@ -1,60 +1,62 @@
-// 64-bit file offsets also in the 32-bit Linux build.
-#define _FILE_OFFSET_BITS 64
-
 #include "firmware/file_bytes.h"
 
-#include <cstdio>
+#include <algorithm>
 #include <new>
 
 #include "app/status.h"
+#include "platform/platform.h"
 
 namespace {
 
-int SeekTo(std::FILE* file, int64_t offset, int origin) {
-#ifdef _WIN32
-    return _fseeki64(file, offset, origin);
-#else
-    return fseeko(file, offset, origin);
-#endif
-}
-
-int64_t Position(std::FILE* file) {
-#ifdef _WIN32
-    return _ftelli64(file);
-#else
-    return ftello(file);
-#endif
-}
+// Large enough that a big image costs few requests, small enough that no system refuses it.
+constexpr uint32_t kBlock = 4u << 20;
 
 }  // namespace
 
-int32_t BvFileBytesReader::Open(const std::string& fileName) {
-    m_file.reset(std::fopen(fileName.c_str(), "rb"));
-    if (!m_file) return ERR_FILE_OPEN;
-    // A first read tells a file from something that opens but cannot be read (a directory),
-    // whose size would mean nothing.
-    std::fgetc(m_file.get());
-    if (std::ferror(m_file.get())) return ERR_FILE_READ;
-    if (SeekTo(m_file.get(), 0, SEEK_END) != 0) return ERR_FILE_READ;
-    const int64_t size = Position(m_file.get());
-    if (size < 0 || SeekTo(m_file.get(), 0, SEEK_SET) != 0) return ERR_FILE_READ;
-    m_size = static_cast<uint64_t>(size);
+BvFileBytesReader::~BvFileBytesReader() {
+    if (platform::IsValidHandle(m_file)) platform::Files().CloseFile(m_file);
+}
+
+int32_t BvFileBytesReader::Open(const std::wstring& fileName) {
+    platform::IFiles& files = platform::Files();
+    m_file = files.OpenFile(fileName, platform::kGenericRead, platform::kOpenExisting);
+    if (!platform::IsValidHandle(m_file)) return ERR_FILE_OPEN;
+    uint64_t end = 0;
+    if (!files.SetFilePointer(m_file, 0, platform::kFileEnd, &end) ||
+        !files.SetFilePointer(m_file, 0, platform::kFileBegin, nullptr)) {
+        return ERR_FILE_READ;
+    }
+    m_size = end;
     return ERR_OK;
 }
 
 int32_t BvFileBytesReader::Read(uint8_t* out, uint32_t length) {
-    if (!m_file) return ERR_FILE_READ;
     // A short read is a failure: the image would otherwise end in bytes that were never read.
-    if (length && std::fread(out, 1, length, m_file.get()) != length) return ERR_FILE_READ;
+    while (length > 0) {
+        uint32_t done = 0;
+        const int32_t status = ReadSome(out, std::min(length, kBlock), done);
+        if (status != ERR_OK) return status;
+        if (done == 0) return ERR_FILE_READ;
+        out += done;
+        length -= done;
+    }
     return ERR_OK;
 }
 
-int32_t BvFileBytesReader::Seek(uint64_t offset) {
-    if (!m_file || offset > m_size) return ERR_FILE_READ;
-    return SeekTo(m_file.get(), static_cast<int64_t>(offset), SEEK_SET) == 0 ? ERR_OK : ERR_FILE_READ;
+int32_t BvFileBytesReader::ReadSome(uint8_t* out, uint32_t length, uint32_t& done) {
+    done = 0;
+    if (!platform::IsValidHandle(m_file)) return ERR_FILE_READ;
+    return platform::Files().ReadFile(m_file, out, length, &done) ? ERR_OK : ERR_FILE_READ;
 }
 
-int32_t BvReadFileBytes(const std::string& fileName, std::unique_ptr<uint8_t[]>& bytes, uint32_t& size) {
+int32_t BvFileBytesReader::Seek(uint64_t offset) {
+    if (!platform::IsValidHandle(m_file) || offset > m_size) return ERR_FILE_READ;
+    return platform::Files().SetFilePointer(m_file, static_cast<int64_t>(offset), platform::kFileBegin, nullptr)
+               ? ERR_OK
+               : ERR_FILE_READ;
+}
+
+int32_t BvReadFileBytes(const std::wstring& fileName, std::unique_ptr<uint8_t[]>& bytes, uint32_t& size) {
     BvFileBytesReader file;
     int32_t status = file.Open(fileName);
     if (status != ERR_OK) return status;

@@ -1,7 +1,6 @@
 #include "firmware/fw_component.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -15,16 +14,13 @@
 
 namespace {
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
 constexpr uint8_t kPadding = 0xFF;
 
-std::string ConfiguredFileName(CBvUpdater* engine, uint8_t componentIndex) {
+// The configured names are plain ASCII.
+std::wstring ConfiguredFileName(CBvUpdater* engine, uint8_t componentIndex) {
     std::string fileName;  // stays empty for an index without a file: the open then fails
     if (engine && engine->GetConfig()) engine->GetConfig()->GetComponentFileName(componentIndex, fileName);
-    return fileName;
+    return std::wstring(fileName.begin(), fileName.end());
 }
 
 void CopyNumbers(const CBvVersionInfo& from, CBvVersionInfo& to) {
@@ -40,7 +36,7 @@ CBvFwComponent::CBvFwComponent(CBvUpdater* engine, uint8_t componentIndex, std::
     Load(ConfiguredFileName(engine, componentIndex));
 }
 
-CBvFwComponent::CBvFwComponent(CBvUpdater* engine, uint8_t componentIndex, const std::string& fileName,
+CBvFwComponent::CBvFwComponent(CBvUpdater* engine, uint8_t componentIndex, const std::wstring& fileName,
                                std::string objectName)
     : CBvBase(std::move(objectName)), m_engine(engine), m_componentIndex(componentIndex) {
     Load(fileName);
@@ -48,17 +44,17 @@ CBvFwComponent::CBvFwComponent(CBvUpdater* engine, uint8_t componentIndex, const
 
 CBvFwComponent::~CBvFwComponent() = default;
 
-void CBvFwComponent::Load(const std::string& fileName) {
+void CBvFwComponent::Load(const std::wstring& fileName) {
     ScanHeader(fileName);
     SetStatus(LoadImage(fileName));
     if (m_engine && m_engine->GetErrorRecord()) m_engine->GetErrorRecord()->RecordComponentFailure(*this, m_componentIndex);
 }
 
-void CBvFwComponent::ScanHeader(const std::string& fileName) {
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(fileName.c_str(), "rb"));
-    if (!file) return;  // the image load reports the file
+void CBvFwComponent::ScanHeader(const std::wstring& fileName) {
+    BvFileBytesReader file;
+    if (file.Open(fileName) != ERR_OK) return;  // the image load reports the file
 
-    BvTextLineReader reader(file.get());
+    BvTextLineReader reader(file);
     std::string line;
     while (m_scanState != kBothLinesSeen && reader.ReadLine(line)) {
         CBvVersionInfo parsed("CBvVersionInfo");
@@ -77,7 +73,7 @@ void CBvFwComponent::ScanHeader(const std::string& fileName) {
     }
 }
 
-int32_t CBvFwComponent::LoadImage(const std::string& fileName) {
+int32_t CBvFwComponent::LoadImage(const std::wstring& fileName) {
     int32_t encrypted = 0;  // a configuration that cannot say counts as not encrypted
     if (m_engine && m_engine->GetConfig()) m_engine->GetConfig()->IsComponentEncrypted(m_componentIndex, encrypted);
 

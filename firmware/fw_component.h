@@ -27,8 +27,9 @@ public:
     // The status is the outcome of the image load; the engine's error record names this
     // component afterwards whatever the outcome.
     CBvFwComponent(CBvUpdater* engine, uint8_t componentIndex, std::string objectName = "CBvFwComponent");
-    // The same load from a file named by the caller (tools that inspect any component file).
-    CBvFwComponent(CBvUpdater* engine, uint8_t componentIndex, const std::string& fileName,
+    // The same load from a file named by the caller (tools that inspect any component file),
+    // by the platform's name for it.
+    CBvFwComponent(CBvUpdater* engine, uint8_t componentIndex, const std::wstring& fileName,
                    std::string objectName);
     ~CBvFwComponent() override;
 
@@ -49,9 +50,9 @@ public:
     int32_t ReadBytes(uint32_t offset, uint32_t length, void* buffer) const;
 
 private:
-    void Load(const std::string& fileName);
-    void ScanHeader(const std::string& fileName);
-    int32_t LoadImage(const std::string& fileName);
+    void Load(const std::wstring& fileName);
+    void ScanHeader(const std::wstring& fileName);
+    int32_t LoadImage(const std::wstring& fileName);
     static int32_t FindImageStart(BvFileBytesReader& file, uint64_t& imageStart);
     static int32_t DecryptInPlace(CBvByteArray& image);
 

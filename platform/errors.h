@@ -28,6 +28,7 @@ enum SystemError : std::uint32_t {
     kErrorDevNotExist = 55,
     kErrorFileExists = 80,
     kErrorInvalidParameter = 87,
+    kErrorDiskFull = 112,
     kErrorCallNotImplemented = 120,
     kErrorSemTimeout = 121,
     kErrorInsufficientBuffer = 122,

@@ -12,5 +12,16 @@ std::uint32_t Clock::TickCount() { return ::GetTickCount(); }
 
 void Clock::Sleep(std::uint32_t milliseconds) { ::Sleep(milliseconds); }
 
+void Clock::GetLocalTime(CalendarTime& now) {
+    SYSTEMTIME local;
+    ::GetLocalTime(&local);
+    now.year = local.wYear;
+    now.month = local.wMonth;
+    now.day = local.wDay;
+    now.hour = local.wHour;
+    now.minute = local.wMinute;
+    now.second = local.wSecond;
+}
+
 }  // namespace win32
 }  // namespace platform

@@ -29,5 +29,27 @@ bool Files::GetCurrentDirectory(std::wstring& path) {
     }
 }
 
+Handle Files::OpenFile(const std::wstring& path, std::uint32_t access, std::uint32_t disposition) {
+    const HANDLE file = ::CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, disposition,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    return reinterpret_cast<Handle>(file);
+}
+
+// A file handle is read, written and positioned as a device handle is.
+bool Files::ReadFile(Handle file, void* buffer, std::uint32_t size, std::uint32_t* bytesRead) {
+    return DeviceIo().ReadFile(file, buffer, size, bytesRead);
+}
+
+bool Files::WriteFile(Handle file, const void* buffer, std::uint32_t size, std::uint32_t* bytesWritten) {
+    return DeviceIo().WriteFile(file, buffer, size, bytesWritten);
+}
+
+bool Files::SetFilePointer(Handle file, std::int64_t distance, std::uint32_t moveMethod,
+                           std::uint64_t* newPosition) {
+    return DeviceIo().SetFilePointer(file, distance, moveMethod, newPosition);
+}
+
+bool Files::CloseFile(Handle file) { return ::CloseHandle(reinterpret_cast<HANDLE>(file)) != FALSE; }
+
 }  // namespace win32
 }  // namespace platform

@@ -10,6 +10,7 @@ public:
     std::int64_t Time() override;
     std::uint32_t TickCount() override;
     void Sleep(std::uint32_t milliseconds) override;
+    void GetLocalTime(CalendarTime& now) override;
 };
 
 class SystemInfo final : public ISystemInfo {
@@ -65,6 +66,12 @@ public:
     bool SetFileAttributes(const std::wstring& path, std::uint32_t attributes) override;
     bool DeleteFile(const std::wstring& path) override;
     bool GetCurrentDirectory(std::wstring& path) override;
+    Handle OpenFile(const std::wstring& path, std::uint32_t access, std::uint32_t disposition) override;
+    bool ReadFile(Handle file, void* buffer, std::uint32_t size, std::uint32_t* bytesRead) override;
+    bool WriteFile(Handle file, const void* buffer, std::uint32_t size, std::uint32_t* bytesWritten) override;
+    bool SetFilePointer(Handle file, std::int64_t distance, std::uint32_t moveMethod,
+                        std::uint64_t* newPosition) override;
+    bool CloseFile(Handle file) override;
 };
 
 class RegistryRead final : public IRegistryRead {

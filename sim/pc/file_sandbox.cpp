@@ -1,8 +1,12 @@
 #include "sim/pc/file_sandbox.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
+
 #include <cctype>
 
 #include "platform/errors.h"
+#include "platform/file_access.h"
 
 namespace sim {
 
@@ -12,6 +16,7 @@ struct FileSandbox::Entry {
     std::string content;
     uint32_t deleteError = 0;
     std::map<std::string, std::unique_ptr<Entry>> children;  // by lower-case name
+    std::string hostFolder;  // not empty: the folder stands for this host folder
 };
 
 namespace {
@@ -44,6 +49,31 @@ bool Matches(const std::string& pattern, const std::string& name) {
     }
     while (p < pattern.size() && pattern[p] == '*') ++p;
     return p == pattern.size();
+}
+
+// A name inside a host folder as the host spells it: Windows finds "USBMSC.SB" as "usbmsc.sb".
+// A name that is not there stays as given.
+std::string HostName(const std::string& folder, const std::string& name) {
+    struct stat status;
+    if (::stat((folder + "/" + name).c_str(), &status) == 0) return name;
+    std::string found = name;
+    if (DIR* dir = ::opendir(folder.c_str())) {
+        while (const dirent* entry = ::readdir(dir)) {
+            if (Lower(entry->d_name) == Lower(name)) {
+                found = entry->d_name;
+                break;
+            }
+        }
+        ::closedir(dir);
+    }
+    return found;
+}
+
+// The host path of the parts from `from` on, below the host folder.
+std::string HostPath(const std::string& hostFolder, const std::vector<std::string>& parts, size_t from) {
+    std::string path = hostFolder;
+    for (size_t i = from; i < parts.size(); ++i) path += "/" + HostName(path, parts[i]);
+    return path;
 }
 
 }  // namespace
@@ -84,6 +114,7 @@ bool FileSandbox::Split(const std::string& path, std::vector<std::string>* parts
 FileSandbox::Entry* FileSandbox::Find(const std::vector<std::string>& parts) const {
     Entry* entry = m_root.get();
     for (const std::string& part : parts) {
+        if (!entry->hostFolder.empty()) return nullptr;
         auto found = entry->children.find(Lower(part));
         if (found == entry->children.end()) return nullptr;
         entry = found->second.get();
@@ -112,6 +143,7 @@ FileSandbox::Entry* FileSandbox::Create(const std::string& path, bool folder) {
     if (!Split(path, &parts)) return nullptr;
     Entry* entry = m_root.get();
     for (size_t i = 0; i < parts.size(); ++i) {
+        if (!entry->hostFolder.empty()) return nullptr;
         std::unique_ptr<Entry>& child = entry->children[Lower(parts[i])];
         if (!child) {
             child.reset(new Entry());
@@ -223,6 +255,9 @@ bool FileSandbox::DeleteFile(const char* path) {
     for (const auto& text : m_texts) {
         if (text.second == entry) return Fail(platform::kErrorSharingViolation);
     }
+    for (const auto& file : m_files) {
+        if (file.second.entry == entry) return Fail(platform::kErrorSharingViolation);
+    }
     parent->children.erase(found);
     return true;
 }
@@ -274,6 +309,118 @@ bool FileSandbox::WriteText(platform::Handle file, const char* text) {
 
 bool FileSandbox::CloseText(platform::Handle file) {
     return m_texts.erase(file) == 1 || Fail(platform::kErrorInvalidHandle);
+}
+
+void FileSandbox::MapHostFolder(const std::string& path, const std::string& hostFolder) {
+    if (Entry* entry = Create(path, true)) {
+        entry->folder = true;
+        entry->content.clear();
+        entry->hostFolder = hostFolder;
+    }
+}
+
+platform::Handle FileSandbox::Open(const std::string& path, uint32_t access, uint32_t disposition) {
+    std::vector<std::string> parts;
+    if (!Split(path, &parts)) {
+        Fail(platform::kErrorPathNotFound);
+        return platform::kInvalidHandle;
+    }
+    Entry* folder = m_root.get();
+    for (size_t i = 0; i < parts.size(); ++i) {
+        if (!folder->hostFolder.empty()) {
+            uint32_t error = 0;
+            std::unique_ptr<SandboxFile> file =
+                OpenHostFile(HostPath(folder->hostFolder, parts, i), access, disposition, &error);
+            if (!file) {
+                Fail(error);
+                return platform::kInvalidHandle;
+            }
+            return AddOpenFile(std::move(file), nullptr);
+        }
+        if (i + 1 == parts.size()) return OpenInMemory(folder, parts[i], access, disposition);
+        auto found = folder->children.find(Lower(parts[i]));
+        if (found == folder->children.end() || !found->second->folder) {
+            Fail(platform::kErrorPathNotFound);
+            return platform::kInvalidHandle;
+        }
+        folder = found->second.get();
+    }
+    Fail(platform::kErrorAccessDenied);  // the root folder
+    return platform::kInvalidHandle;
+}
+
+platform::Handle FileSandbox::OpenInMemory(Entry* parent, const std::string& leaf, uint32_t access,
+                                           uint32_t disposition) {
+    auto found = parent->children.find(Lower(leaf));
+    Entry* entry = found != parent->children.end() ? found->second.get() : nullptr;
+    uint32_t error = 0;
+    switch (disposition) {
+        case platform::kCreateNew:
+            if (entry != nullptr) error = platform::kErrorFileExists;
+            break;
+        case platform::kCreateAlways:
+        case platform::kOpenAlways: break;
+        case platform::kTruncateExisting:
+            if ((access & platform::kGenericWrite) == 0) {
+                error = platform::kErrorInvalidParameter;
+                break;
+            }
+            [[fallthrough]];
+        case platform::kOpenExisting:
+            if (entry == nullptr) error = platform::kErrorFileNotFound;
+            break;
+        default: error = platform::kErrorInvalidParameter; break;
+    }
+    if (error == 0 && entry != nullptr && entry->folder) error = platform::kErrorAccessDenied;
+    if (error != 0) {
+        Fail(error);
+        return platform::kInvalidHandle;
+    }
+    if (entry == nullptr) {
+        std::unique_ptr<Entry>& created = parent->children[Lower(leaf)];
+        created.reset(new Entry());
+        created->name = leaf;
+        entry = created.get();
+    }
+    if (disposition == platform::kCreateAlways || disposition == platform::kTruncateExisting) entry->content.clear();
+    return AddOpenFile(OpenMemoryFile(&entry->content, access), entry);
+}
+
+platform::Handle FileSandbox::AddOpenFile(std::unique_ptr<SandboxFile> file, Entry* entry) {
+    m_nextHandle += 4;
+    m_files[m_nextHandle] = OpenedFile{std::move(file), entry};
+    return m_nextHandle;
+}
+
+SandboxFile* FileSandbox::OpenFile(platform::Handle file) {
+    auto found = m_files.find(file);
+    if (found != m_files.end()) return found->second.file.get();
+    Fail(platform::kErrorInvalidHandle);
+    return nullptr;
+}
+
+bool FileSandbox::Read(platform::Handle file, void* buffer, uint32_t size, uint32_t* done) {
+    SandboxFile* opened = OpenFile(file);
+    uint32_t error = 0;
+    *done = 0;
+    return opened != nullptr && (opened->Read(buffer, size, done, &error) || Fail(error));
+}
+
+bool FileSandbox::Write(platform::Handle file, const void* buffer, uint32_t size, uint32_t* done) {
+    SandboxFile* opened = OpenFile(file);
+    uint32_t error = 0;
+    *done = 0;
+    return opened != nullptr && (opened->Write(buffer, size, done, &error) || Fail(error));
+}
+
+bool FileSandbox::Seek(platform::Handle file, int64_t distance, uint32_t moveMethod, uint64_t* position) {
+    SandboxFile* opened = OpenFile(file);
+    uint32_t error = 0;
+    return opened != nullptr && (opened->Seek(distance, moveMethod, position, &error) || Fail(error));
+}
+
+bool FileSandbox::Close(platform::Handle file) {
+    return m_files.erase(file) == 1 || Fail(platform::kErrorInvalidHandle);
 }
 
 }  // namespace sim

@@ -1,10 +1,11 @@
 #pragma once
-// The simulated PC's files: a player's drive letter serves the files in the root directory of
-// the FAT volume on the emulated player's data drive, read and written through the disk
-// driver, so a file the program deletes there is gone from the player. Other drive letters
-// have no files yet and answer as Windows does for a missing path. The current directory is
-// a Windows path that the PC keeps (the program's component files are still read from the
-// host's current directory).
+// The simulated PC's files: a player's drive letter serves the attributes and deletion of the
+// files in the root directory of the FAT volume on the emulated player's data drive, read and
+// written through the disk driver, so a file the program deletes there is gone from the
+// player. The bytes of files are read and written on drive C:, the PC's file sandbox, whose
+// folder of the current directory stands for a host folder: the program finds its component
+// files there and writes its log there when named relatively. Other drive letters answer as
+// Windows does for a missing path.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -12,6 +13,7 @@
 #include "platform/files.h"
 #include "platform/system_info.h"
 #include "sim/fat/sector_volume.h"
+#include "sim/pc/file_sandbox.h"
 
 namespace sim {
 
@@ -27,22 +29,38 @@ public:
 
 class SimFiles final : public platform::IFiles {
 public:
-    SimFiles(PlayerVolumes& volumes, platform::ISystemInfo& system) : m_volumes(volumes), m_system(system) {}
+    // The current directory is C:\BvUpdater, standing for the host's current directory of the
+    // moment the PC is made: the program runs where it was started.
+    SimFiles(PlayerVolumes& volumes, platform::ISystemInfo& system, FileSandbox& driveC);
 
     void SetCurrentDirectory(const std::wstring& path) { m_currentDirectory = path; }
+    // The current directory, a folder on C:, stands for hostFolder from now on (bvupdater's
+    // --firmware DIR); false, with nothing changed, when the current directory is not on C: or
+    // hostFolder is no folder.
+    bool MapCurrentDirectory(const std::string& hostFolder);
 
     std::uint32_t GetFileAttributes(const std::wstring& path) override;
     bool SetFileAttributes(const std::wstring& path, std::uint32_t attributes) override;
     bool DeleteFile(const std::wstring& path) override;
     bool GetCurrentDirectory(std::wstring& path) override;
+    platform::Handle OpenFile(const std::wstring& path, std::uint32_t access, std::uint32_t disposition) override;
+    bool ReadFile(platform::Handle file, void* buffer, std::uint32_t size, std::uint32_t* bytesRead) override;
+    bool WriteFile(platform::Handle file, const void* buffer, std::uint32_t size,
+                   std::uint32_t* bytesWritten) override;
+    bool SetFilePointer(platform::Handle file, std::int64_t distance, std::uint32_t moveMethod,
+                        std::uint64_t* newPosition) override;
+    bool CloseFile(platform::Handle file) override;
 
 private:
     class Operation;
     // Runs op on the root-directory file that path names; false with the last error set.
     bool OnFile(const std::wstring& path, Operation& op);
+    // The full path of path as Windows completes it from the current directory.
+    std::wstring FullPath(const std::wstring& path) const;
 
     PlayerVolumes& m_volumes;
     platform::ISystemInfo& m_system;
+    FileSandbox& m_driveC;
     std::wstring m_currentDirectory = L"C:\\BvUpdater";
 };
 

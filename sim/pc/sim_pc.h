@@ -137,7 +137,8 @@ public:
     platform::IResources& Resources() override { return *this; }
     platform::ISecurity& Security() override { return m_security; }
     platform::IUi& Ui() override { return m_ui; }
-    // The files of the players' data drives; its current directory is set here.
+    // The files of the players' data drives and of drive C:; its current directory is set and
+    // mapped to a host folder here.
     SimFiles& Files() override { return m_files; }
 
     // Entry points of the simulated WNASPI32.DLL (the current platform's ASPI manager).
@@ -282,7 +283,7 @@ private:
     SweepPc m_sweep;
     ScsiTrace m_trace;
     SimUi m_ui;
-    SimFiles m_files{*this, *this};
+    SimFiles m_files{*this, *this, m_sweep.Files()};
 
     mutable std::mutex m_mutex;
     std::condition_variable m_signal;  // events set, threads ended

@@ -17,7 +17,12 @@ public:
     std::int64_t Time() override;
     std::uint32_t TickCount() override;
     void Sleep(std::uint32_t milliseconds) override;
+    // Time() moved by the PC's time zone (UTC unless set), on the calendar.
+    void GetLocalTime(platform::CalendarTime& now) override;
     uint64_t NowMs() const override;
+
+    // The PC's time zone: minutes east of UTC (60 for Central European winter time).
+    void SetUtcOffsetMinutes(int minutes) { m_utcOffsetMinutes = minutes; }
 
     void AdvanceMs(uint64_t milliseconds);
     // Moves to `ms` unless the clock is already past it.
@@ -25,6 +30,7 @@ public:
 
 private:
     std::atomic<uint64_t> m_nowMs{0};
+    std::atomic<int> m_utcOffsetMinutes{0};
 };
 
 }  // namespace sim

@@ -1,8 +1,8 @@
 // Whole update runs on the simulated Windows XP through the NT transport, with a 32 GiB
 // emulated player and component files made with bvpack (the resource image 64 MiB): each run
 // repeated, with the image bytes written and verified per second beside a memcpy of as many
-// bytes in 64 KiB pieces measured in the same run, the format's time and the peak memory.
-// Prints figures; nothing is asserted.
+// bytes in 64 KiB pieces measured in the same run, the format's time, the time OpenPlayer takes
+// (it loads every component file) and the peak memory. Prints figures; nothing is asserted.
 //   bench_update_runs [RUNS]          (at least 5 runs of each update; 5 by default)
 #include <sys/resource.h>
 
@@ -110,6 +110,12 @@ struct Figures {
     uint64_t bytes = 0;
 };
 
+uint64_t FolderBytes(const std::filesystem::path& dir) {
+    uint64_t bytes = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) bytes += entry.file_size();
+    return bytes;
+}
+
 double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
@@ -153,6 +159,7 @@ int main(int argc, char** argv) {
     std::printf("simulated Windows XP, NT transport, 32 GiB player, resource image of %llu MiB\n",
                 static_cast<unsigned long long>(kResourceImageBytes / kMiB));
     Figures withFormat, keepData;
+    std::vector<double> openSeconds;
     for (int i = 0; i < runs; ++i) {
         // A new player has no table yet: the first open asks for the format.
         const int32_t opened = engine.OpenPlayer();
@@ -166,7 +173,9 @@ int main(int argc, char** argv) {
         withFormat.bytes = 2 * DriveBytes(engine);
     }
     for (int i = 0; i < runs; ++i) {
+        const auto opening = Clock::now();
         if (engine.OpenPlayer() != ERR_OK) return 1;
+        openSeconds.push_back(Seconds(Clock::now() - opening));
         keepData.bytes = 2 * DriveBytes(engine);
         const auto start = Clock::now();
         const int32_t status = engine.UpdateKeepData();
@@ -181,6 +190,9 @@ int main(int argc, char** argv) {
     }
     Print("UpdateWithFormat", withFormat);
     Print("UpdateKeepData", keepData);
+    const double fileMb = FolderBytes(dir) / 1e6;
+    std::printf("OpenPlayer, loading %.1f MB of component files: min %.3f s median %.3f s (%.0f MB/s median)\n",
+                fileMb, Min(openSeconds), Median(openSeconds), fileMb / Median(openSeconds));
     std::printf("peak memory of the runs (max RSS): %.1f MB (target under 200 MB)\n", usage.ru_maxrss / 1024.0);
     std::filesystem::current_path(dir.parent_path());
     std::filesystem::remove_all(dir);

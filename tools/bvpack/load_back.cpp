@@ -37,7 +37,7 @@ uint8_t ComponentFor(const CBvConfigInfo& config, const std::string& fileName) {
     return 1;
 }
 
-std::string WhyItDoesNotLoadBack(const std::string& fileName, const std::string& targetName, const PackVersion* product,
+std::string WhyItDoesNotLoadBack(const std::wstring& fileName, const std::string& targetName, const PackVersion* product,
                                  const PackVersion* component, const std::vector<uint8_t>& image) {
     CBvConfigInfo config;
     CBvUpdater engine(&config);

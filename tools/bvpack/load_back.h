@@ -19,7 +19,8 @@ std::string DisplayForm(const CBvVersionInfo& version);
 // as its own component; any other name loads as component 1 (all decrypt alike).
 uint8_t ComponentFor(const CBvConfigInfo& config, const std::string& fileName);
 
-// Loads `fileName` as the updater loads the component named `targetName` and says why the
-// result is not the given versions (null: no such line) and image; empty when it is.
-std::string WhyItDoesNotLoadBack(const std::string& fileName, const std::string& targetName, const PackVersion* product,
+// Loads `fileName` (the platform's name for it) as the updater loads the component named
+// `targetName` and says why the result is not the given versions (null: no such line) and
+// image; empty when it is.
+std::string WhyItDoesNotLoadBack(const std::wstring& fileName, const std::string& targetName, const PackVersion* product,
                                  const PackVersion* component, const std::vector<uint8_t>& image);

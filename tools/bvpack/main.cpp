@@ -17,6 +17,7 @@
 #include "firmware/fw_component.h"
 #include "tools/bvpack/load_back.h"
 #include "tools/bvpack/pack_file.h"
+#include "tools/bvpack/tool_platform.h"
 
 namespace {
 
@@ -58,9 +59,10 @@ int Make(int argc, char** argv) {
         return Fail(outName + ": component version '" + componentText + "' is not X.Y.Z (numbers 0 to 65535)");
     }
 
+    ToolPlatform platform;
     std::unique_ptr<uint8_t[]> bytes;
     uint32_t size = 0;
-    int32_t status = BvReadFileBytes(imageName, bytes, size);
+    int32_t status = BvReadFileBytes(platform.PathOf(imageName), bytes, size);
     if (status != ERR_OK) return Fail(imageName + ": cannot read image: " + StatusText(status));
     std::vector<uint8_t> image(bytes.get(), bytes.get() + size);
 
@@ -69,7 +71,7 @@ int Make(int argc, char** argv) {
     std::string tempName, error;
     if (!WriteTempFile(outName, file, tempName, error)) return Fail(outName + ": " + error);
     // A file the updater would read otherwise than it was meant is not written at all.
-    const std::string why = WhyItDoesNotLoadBack(tempName, outName, hasProduct ? &product : nullptr,
+    const std::string why = WhyItDoesNotLoadBack(platform.PathOf(tempName), outName, hasProduct ? &product : nullptr,
                                                  hasComponent ? &component : nullptr, image);
     if (!why.empty()) {
         RemoveTempFile(tempName);
@@ -83,11 +85,12 @@ int Show(int argc, char** argv) {
     if (argc != 3) return Fail(kUsage);
     const std::string fileName = argv[2];
 
+    ToolPlatform platform;
     CBvConfigInfo config;
     CBvUpdater engine(&config);
     if (engine.GetStatus() != ERR_OK) return Fail(fileName + ": cannot load: " + StatusText(engine.GetStatus()));
 
-    CBvFwComponent component(&engine, ComponentFor(config, fileName), fileName, "CBvFwComponent");
+    CBvFwComponent component(&engine, ComponentFor(config, fileName), platform.PathOf(fileName), "CBvFwComponent");
     if (component.GetStatus() != ERR_OK) return Fail(fileName + ": cannot load: " + StatusText(component.GetStatus()));
 
     CBvVersionInfo product, version;

@@ -11,8 +11,6 @@
 // and saves the players back to their images, so they show what the recovery did.
 // Bad arguments or images: one "bvprobe: ..." line on stderr, exit 2. With BVSIM_TRACE set,
 // the simulated PC traces every command to that file.
-#include <unistd.h>
-
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -147,15 +145,12 @@ int main(int argc, char** argv) {
     }
 
     if (updaterRun) {
-        // The updater loads its component files from the current directory; the images are
-        // named from where bvprobe started.
-        char started[4096];
-        if (getcwd(started, sizeof started) == nullptr) return Usage("cannot tell the current directory");
-        if (!firmwareDir.empty() && chdir(firmwareDir.c_str()) != 0)
-            return Usage("cannot enter '" + firmwareDir + "'");
+        // The updater loads its component files from its current directory, which stands for
+        // the host folder given (else the one bvprobe started in).
+        if (!firmwareDir.empty() && !scope.Pc().Files().MapCurrentDirectory(firmwareDir))
+            return Usage("cannot use '" + firmwareDir + "' as the program's folder");
         if (engineRun) return bvprobe::RunEngine();
         const int result = bvprobe::RunRecovery();
-        if (chdir(started) != 0) return Usage("cannot return to '" + std::string(started) + "'");
         for (size_t i = 0; i < players.size(); ++i) {
             std::string error;
             if (!players[i]->Save(argv[first + static_cast<int>(i)], &error)) return Usage(error);

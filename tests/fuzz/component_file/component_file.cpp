@@ -14,6 +14,7 @@
 #include "app/error_record.h"
 #include "engine/updater.h"
 #include "firmware/fw_component.h"
+#include "sim/pc/sim_pc.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace {
@@ -21,13 +22,15 @@ namespace {
 constexpr uint8_t kComponentIndex = 3;
 constexpr uint8_t kSentinel = 0xA5;
 
-// One file per process, removed when the process ends.
+// One file per process, removed when the process ends, loaded through a simulated PC whose
+// current directory stands for the host's temporary folder.
 class ScratchFile {
 public:
     ScratchFile()
-        : m_path((std::filesystem::temp_directory_path() /
-                  ("bv_fuzz_component_" + std::to_string(getpid()) + ".sb"))
-                     .string()) {}
+        : m_name("bv_fuzz_component_" + std::to_string(getpid()) + ".sb"),
+          m_path((std::filesystem::temp_directory_path() / m_name).string()) {
+        BV_FUZZ_CHECK(m_pc.Pc().Files().MapCurrentDirectory(std::filesystem::temp_directory_path().string()));
+    }
     ~ScratchFile() { std::remove(m_path.c_str()); }
 
     void Write(const uint8_t* data, size_t size) const {
@@ -36,9 +39,11 @@ public:
         BV_FUZZ_CHECK(std::fwrite(data, 1, size, file) == size);
         BV_FUZZ_CHECK(std::fclose(file) == 0);
     }
-    const std::string& Path() const { return m_path; }
+    std::wstring Name() const { return std::wstring(m_name.begin(), m_name.end()); }
 
 private:
+    sim::ScopedPc m_pc;
+    std::string m_name;
     std::string m_path;
 };
 
@@ -83,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The product's configuration marks every component encrypted: the decryption step runs too.
     CBvConfigInfo config;
     CBvUpdater engine(&config);
-    CBvFwComponent component(&engine, kComponentIndex, scratch.Path(), "CBvFwComponent");
+    CBvFwComponent component(&engine, kComponentIndex, scratch.Name(), "CBvFwComponent");
 
     const CBvErrorRecord& record = *engine.GetErrorRecord();
     BV_FUZZ_CHECK(record.GetObjectName() == "CBvFwComponent");

@@ -284,6 +284,7 @@ TEST(LogicalDrive, ADetachedDriveSendsNothing) {
 TEST(LogicalDrive, ASectorSizeOfZeroIsRefusedBeforeAnythingIsWritten) {
     // No emulated player answers 0; the updater's own stand-in transport does.
     bvtest::ScopedWorkDir dir("drive_zero_sector_size");
+    sim::ScopedPc pc;  // the program's folder is the work folder, which holds the component file
     bvtest::WriteComponentFile("usbmsc.sb", {1, 2, 3}, {4, 5, 6}, bvtest::PatternImage(5000, 1));
     bvtest::EngineRig rig;
     bvtest::TableScsiDevice transport(&rig.engine);

@@ -10,6 +10,7 @@
 #include "app/config_info.h"
 #include "app/error_record.h"
 #include "engine/updater.h"
+#include "sim/pc/sim_pc.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ const std::string kMarker("\x1A" "BVMP", 5);
 const uint8_t kPlayer = 3;  // its file is "bvmpsys.sb"
 
 // Each test runs in a fresh folder, because component files are opened by their plain name
-// relative to the current directory.
+// relative to the current directory: the simulated PC's, which stands for that folder.
 class FwComponent : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -29,6 +30,7 @@ protected:
         fs::remove_all(folder_);
         fs::create_directories(folder_);
         fs::current_path(folder_);
+        ASSERT_TRUE(pc_.Pc().Files().MapCurrentDirectory(folder_.string()));
     }
     void TearDown() override { fs::current_path(previous_); }
 
@@ -56,6 +58,7 @@ protected:
         return v.ToText();
     }
 
+    sim::ScopedPc pc_;
     CBvConfigInfo config_;
     CBvUpdater engine_{&config_};
 
@@ -179,6 +182,34 @@ TEST_F(FwComponent, LoadFailuresAreRecordedWithTheComponent) {
         EXPECT_EQ(record->GetObjectName(), "CBvFwComponent");
         EXPECT_EQ(record->GetComponentIndex(), row.index);
     }
+}
+
+TEST_F(FwComponent, ReadFromTheProgramsFolderOnThePc) {
+    // An image larger than the blocks a file is read in, ending in part of one.
+    std::string image(9 * 1024 * 1024 + 123, '\0');
+    for (size_t i = 0; i < image.size(); ++i) image[i] = static_cast<char>(i * 131 + (i >> 16));
+    Write("bvmpsys.sb", "Product Version: 1.2.3\r\n" + kMarker + image);
+    CBvFwComponent large(&engine_, kPlayer);
+    ASSERT_EQ(large.GetStatus(), ERR_OK);
+    EXPECT_TRUE(Image(large) == image);
+
+    // The PC's current directory decides, not the host's: another folder with another file,
+    // whose name the host spells in capitals (Windows matches names without regard to case).
+    const fs::path other = fs::current_path() / "other";
+    fs::create_directories(other);
+    Write("other/BVMPSYS.SB", "Product Version: 7.7.7\n" + kMarker + "x");
+    pc_.Pc().Files().SetCurrentDirectory(L"C:\\Program Files\\Nova");
+    ASSERT_TRUE(pc_.Pc().Files().MapCurrentDirectory(other.string()));
+    CBvFwComponent moved(&engine_, kPlayer);
+    ASSERT_EQ(moved.GetStatus(), ERR_OK);
+    EXPECT_EQ(Product(moved), L"007.007.007");
+
+    // A folder by the file's name is no file; nor is anything on a drive other than C:.
+    fs::remove(other / "BVMPSYS.SB");
+    fs::create_directories(other / "bvmpsys.sb");
+    EXPECT_EQ(CBvFwComponent(&engine_, kPlayer).GetStatus(), ERR_FILE_OPEN);
+    pc_.Pc().Files().SetCurrentDirectory(L"D:\\");
+    EXPECT_EQ(CBvFwComponent(&engine_, kPlayer).GetStatus(), ERR_FILE_OPEN);
 }
 
 TEST_F(FwComponent, ReadBlockPadsWithFF) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <vector>
 
 #include "platform/errors.h"
 #include "platform/kernel.h"
@@ -95,6 +96,35 @@ TEST(SimPcClock, SleepsAndTimeOutsAdvanceVirtualTimeExactly) {
     EXPECT_EQ(platform::Kernel().WaitForSingleObject(event, 0, false), platform::kWaitTimeout);
     EXPECT_EQ(clock.TickCount() - start, 121000u);
     EXPECT_TRUE(platform::Kernel().CloseHandle(event));
+}
+
+// The local time on the calendar: the virtual clock's seconds moved by the PC's time zone.
+TEST(SimPcClock, LocalTimeIsOnTheCalendarOfThePcsTimeZone) {
+    const struct {
+        uint64_t afterStartSeconds;
+        int utcOffsetMinutes;
+        platform::CalendarTime expected;  // year, month, day, hour, minute, second
+    } cases[] = {
+        {0, 0, {2026, 1, 1, 0, 0, 0}},
+        {0, -1, {2025, 12, 31, 23, 59, 0}},         // west of UTC: still the old year
+        {59 * 86400 + 3599, 0, {2026, 3, 1, 0, 59, 59}},  // 2026 has no 29 February
+        {(365 + 365 + 59) * 86400, 0, {2028, 2, 29, 0, 0, 0}},
+        {(365 + 365 + 59) * 86400 - 1, 9 * 60, {2028, 2, 29, 8, 59, 59}},  // Tokyo
+        {194 * 86400 + 16 * 3600 + 5 * 60 + 9, 0, {2026, 7, 14, 16, 5, 9}},
+        {(74 * 365 + 18) * 86400ull, 0, {2100, 1, 1, 0, 0, 0}},  // 2100 is no leap year
+        {(74 * 365 + 18 + 59) * 86400ull, 0, {2100, 3, 1, 0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        sim::ScopedPc scope;
+        scope.Pc().Time().SetUtcOffsetMinutes(c.utcOffsetMinutes);
+        scope.Pc().Time().AdvanceMs(c.afterStartSeconds * 1000);
+        platform::CalendarTime now;
+        platform::Clock().GetLocalTime(now);
+        const platform::CalendarTime& e = c.expected;
+        EXPECT_EQ(std::vector<int>({now.year, now.month, now.day, now.hour, now.minute, now.second}),
+                  std::vector<int>({e.year, e.month, e.day, e.hour, e.minute, e.second}))
+            << c.afterStartSeconds << " s, UTC offset " << c.utcOffsetMinutes << " min";
+    }
 }
 
 TEST(SimPcKernel, EventsResetManuallyOrOnWait) {

@@ -59,7 +59,9 @@ TEST(DetailsDialog, EveryComponentWithItsVersionsAndFile) {
     rig.files.Write(bvtest::kDialogImageSizes);
     ASSERT_TRUE(rig.PrepareOldPlayer(bvtest::StandardLayout(bvtest::kDialogRoomyDrives)));
     ASSERT_TRUE(rig.player.SetFaultPlan("identity chip=0x0B", nullptr));
-    rig.scope.Pc().Files().SetCurrentDirectory(L"D:\\Downloads\\Nova Update");
+    // The program runs from another folder, which holds the component files.
+    rig.scope.Pc().Files().SetCurrentDirectory(L"C:\\Downloads\\Nova Update");
+    ASSERT_TRUE(rig.scope.Pc().Files().MapCurrentDirectory("."));
 
     const Seen seen = ShowDetails(rig);
     EXPECT_EQ(seen.title, L"Firmware details");
@@ -83,7 +85,7 @@ TEST(DetailsDialog, EveryComponentWithItsVersionsAndFile) {
         EXPECT_EQ(seen.texts.at(row.currentVersion), Text(bvtest::OldComponent(numbers[i])));
         EXPECT_EQ(seen.texts.at(row.upgradeVersion), Text(bvtest::ComponentSet::Component(i + 1)));
         const std::string file = bvtest::ComponentSet::FileName(i + 1);
-        EXPECT_EQ(seen.texts.at(row.filePath), L"D:\\Downloads\\Nova Update\\" + std::wstring(file.begin(), file.end()));
+        EXPECT_EQ(seen.texts.at(row.filePath), L"C:\\Downloads\\Nova Update\\" + std::wstring(file.begin(), file.end()));
     }
 }
 
@@ -91,9 +93,10 @@ TEST(DetailsDialog, PathFromARootDirectoryHasOneSeparator) {
     DialogRig rig("details_root");
     rig.files.Write(bvtest::kDialogImageSizes);
     ASSERT_TRUE(rig.PrepareOldPlayer(bvtest::StandardLayout(bvtest::kDialogRoomyDrives)));
-    rig.scope.Pc().Files().SetCurrentDirectory(L"F:\\");
+    rig.scope.Pc().Files().SetCurrentDirectory(L"C:\\");
+    ASSERT_TRUE(rig.scope.Pc().Files().MapCurrentDirectory("."));
     const Seen seen = ShowDetails(rig);
-    EXPECT_EQ(seen.texts.at(CBvDetailsDlg::kRows[0].filePath), L"F:\\bootmanager.sb");
+    EXPECT_EQ(seen.texts.at(CBvDetailsDlg::kRows[0].filePath), L"C:\\bootmanager.sb");
     EXPECT_EQ(seen.texts.at(CBvDetailsDlg::kChipRevisionId), L"3");
 }
 
