@@ -28,6 +28,7 @@
 #include "sim/pc/sim_files.h"
 #include "sim/pc/sim_security.h"
 #include "sim/pc/sim_ui.h"
+#include "sim/pc/sim_window_search.h"
 #include "sim/pc/string_tables.h"
 #include "sim/pc/sweep_pc.h"
 #include "sim/pc/virtual_clock.h"
@@ -139,6 +140,7 @@ public:
     platform::IUi& Ui() override { return m_ui; }
     // The files of the players' data drives; its current directory is set here.
     SimFiles& Files() override { return m_files; }
+    platform::IWindowSearch& WindowSearch() override { return m_windowSearch; }
 
     // Entry points of the simulated WNASPI32.DLL (the current platform's ASPI manager).
     uint32_t AspiSupportInfo();
@@ -283,6 +285,7 @@ private:
     ScsiTrace m_trace;
     SimUi m_ui;
     SimFiles m_files{*this, *this};
+    SimWindowSearch m_windowSearch{m_ui};
 
     mutable std::mutex m_mutex;
     std::condition_variable m_signal;  // events set, threads ended
