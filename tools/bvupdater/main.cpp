@@ -57,6 +57,12 @@ int Bad(const std::string& message) {
     return 2;
 }
 
+// A file or folder that cannot serve: one line, the same exit status as a bad option.
+int Refuse(const std::string& message) {
+    std::fprintf(stderr, "bvupdater: %s\n", message.c_str());
+    return 2;
+}
+
 bool ParseLangId(const std::string& text, uint16_t* langId) {
     std::string digits = text.rfind("0x", 0) == 0 || text.rfind("0X", 0) == 0 ? text.substr(2) : text;
     if (digits.empty() || digits.size() > 4 || digits.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
@@ -132,9 +138,9 @@ int main(int argc, char** argv) {
     if ((options.player.empty() || options.firmware.empty()) && state.empty())
         return Bad("neither XDG_STATE_HOME nor HOME is set: give --player and --firmware");
     if (options.firmware.empty() && !bvupdater::EnsureDemoFirmware(state, &options.firmware, error))
-        return Bad("cannot write the demo component files: " + error);
+        return Refuse("cannot write the demo component files: " + error);
     if (options.player.empty() && !bvupdater::EnsureDemoPlayer(state, &options.player, error))
-        return Bad("cannot make the demo player: " + error);
+        return Refuse("cannot make the demo player: " + error);
 
     // The program's current directory becomes the firmware folder: a relative player name
     // must still mean the file the user named.
@@ -147,9 +153,9 @@ int main(int argc, char** argv) {
     pc.SetAdministrator(!options.limitedUser);
     sim::Player& player = pc.AddPlayer();
     // A file that is not a player image is refused before anything could be written to it.
-    if (!player.Load(options.player, &error)) return Bad(options.player + ": " + error);
+    if (!player.Load(options.player, &error)) return Refuse(error);
     // The program reads its component files from its current directory.
-    if (chdir(options.firmware.c_str()) != 0) return Bad("cannot enter the firmware folder '" + options.firmware + "'");
+    if (chdir(options.firmware.c_str()) != 0) return Refuse("cannot enter the firmware folder '" + options.firmware + "'");
 
     int exitCode = 0;
     {
