@@ -5,7 +5,6 @@
 #include "app/cmd_line_processor.h"
 #include "app/config_info.h"
 #include "app/log_file.h"
-#include "app/os_class.h"
 #include "app/running_instance.h"
 #include "app/single_instance.h"
 #include "app/status.h"
