@@ -167,6 +167,13 @@ TEST_F(Faults, UnplugAfterACommand) {
     EXPECT_EQ(player.Presence(), sim::BusPresence::Disk);
 }
 
+TEST_F(Faults, UnplugAfterAStandardCommand) {
+    Plan("unplug op=0x25 nth=2");
+    EXPECT_TRUE(In({0x25, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 8).Good());
+    EXPECT_TRUE(In({0x25, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 8).Good());
+    EXPECT_EQ(player.Presence(), sim::BusPresence::Absent);
+}
+
 TEST_F(Faults, DelayCommands) {
     Plan("delay op=0xC1 fn=0x07 ms=4000; delay op=0xC1 ms=5 times=0");
     EXPECT_EQ(None(Cdb16({0xC1, 0x07})).result.durationMs, 4005u);
