@@ -151,12 +151,13 @@ inline bool IsVersionReadBack(const std::vector<TracedCommand>& commands, size_t
     return false;
 }
 
-// Every fault that applies to every command of a phase. The pass-through request is the one
-// path with a time-out (ASPI and the disk driver's own requests wait as long as it takes).
-inline std::vector<Cell> CommandCells(RunKind kind, const std::vector<TracedCommand>& commands) {
+// Every fault that applies to every command of a run from `from` on (the plan counts the
+// run's commands from its start). The pass-through request is the one path with a time-out
+// (ASPI and the disk driver's own requests wait as long as it takes).
+inline std::vector<Cell> CommandCells(RunKind kind, const std::vector<TracedCommand>& commands, size_t from = 0) {
     std::vector<Cell> cells;
     size_t codeTurn = 0;
-    for (size_t at = 0; at < commands.size(); ++at) {
+    for (size_t at = from; at < commands.size(); ++at) {
         const TracedCommand& c = commands[at];
         const std::string match = MatchWords(commands, at), label = CommandLabel(c, at);
         const uint16_t code = kCellDeviceCodes[codeTurn++ % (sizeof kCellDeviceCodes / sizeof kCellDeviceCodes[0])];

@@ -65,6 +65,7 @@ struct MatrixRig : RunRig {
         engine.SetResource(&texts);
     }
     std::vector<uint8_t> DataArea() const { return DriveBytes(Drive(0, 0x0A)); }
+    char PlayerLetter() { return static_cast<char>(scope.Pc().SlotOf(player).letter); }
 
     CBvLanguageModule texts{&config, engine.GetErrorRecord(), 0x0409};
 };
@@ -80,7 +81,7 @@ struct CleanRuns {
 // disks are asked too, when the updater looks for the player's physical drive).
 std::vector<TracedCommand> Since(MatrixRig& rig, size_t from) {
     const std::vector<TracedCommand> all = rig.trace.Commands();
-    const std::string player = std::string(1, char(rig.scope.Pc().SlotOf(rig.player).letter)) + ":";
+    const std::string player = std::string(1, rig.PlayerLetter()) + ":";
     std::vector<TracedCommand> commands;
     for (size_t i = from; i < all.size(); ++i)
         if (all[i].target == player) commands.push_back(all[i]);
@@ -127,19 +128,13 @@ CleanRuns TraceCleanRuns(sim::OsPreset preset) {
 
 std::vector<Cell> CellsOf(RunKind kind, const CleanRuns& clean) {
     if (kind == RunKind::Recovery) return RecoveryCells(clean.recoveryWrites);
-    std::vector<TracedCommand> commands = clean.commands.at(kind);
-    if (kind == RunKind::Format) {
-        // The plan counts from the start of the run, so the format's commands are matched
-        // counting the run's earlier ones too.
-        std::vector<TracedCommand> run = clean.commands.at(RunKind::WithFormat);
-        const size_t before = run.size();
-        run.insert(run.end(), commands.begin(), commands.end());
-        std::vector<Cell> cells;
-        for (Cell& cell : CommandCells(RunKind::Format, run))
-            if (std::stoul(cell.label.substr(1)) >= before) cells.push_back(cell);
-        return cells;
-    }
-    return CommandCells(kind, commands);
+    if (kind != RunKind::Format) return CommandCells(kind, clean.commands.at(kind));
+    // The format is the end of the run with format.
+    std::vector<TracedCommand> run = clean.commands.at(RunKind::WithFormat);
+    const size_t formatStart = run.size();
+    const std::vector<TracedCommand>& format = clean.commands.at(RunKind::Format);
+    run.insert(run.end(), format.begin(), format.end());
+    return CommandCells(kind, run, formatStart);
 }
 
 // --------------------------------------------------------------------------- judges
@@ -216,10 +211,11 @@ void MessageProblems(MatrixRig& rig, const Cell& cell, int32_t status, std::vect
 
 // Nothing holds the player's volume: on the NT family another program can open and lock it;
 // on the Windows 95 family an unlock request finds neither a logical nor a physical lock.
-bool VolumeIsFree(sim::OsPreset preset) {
+bool VolumeIsFree(sim::OsPreset preset, char letter) {
     platform::IDeviceIo& io = platform::DeviceIo();
     if (!sim::IsWin9x(preset)) {
-        const platform::Handle volume = io.CreateFile(L"\\\\.\\E:", platform::kGenericRead | platform::kGenericWrite,
+        const std::wstring name = std::wstring(L"\\\\.\\") + wchar_t(letter) + L":";
+        const platform::Handle volume = io.CreateFile(name, platform::kGenericRead | platform::kGenericWrite,
                                                       platform::kFileShareRead | platform::kFileShareWrite,
                                                       platform::kOpenExisting, 0);
         if (volume == platform::kInvalidHandle) return false;
@@ -232,9 +228,10 @@ bool VolumeIsFree(sim::OsPreset preset) {
     const platform::Handle vwin32 = io.CreateFile(L"\\\\.\\vwin32", 0, 0, 0, platform::kFileFlagDeleteOnClose);
     if (vwin32 == platform::kInvalidHandle) return false;
     bool free = true;
-    // 440Dh unlock, logical (6Ah, drive E: = 5) and physical (6Bh, the BIOS unit): done
+    // 440Dh unlock, logical (6Ah, the drive: A: = 1) and physical (6Bh, the BIOS unit): done
     // (carry clear) only when something was locked.
-    for (const auto& [minor, unit] : {std::pair<uint8_t, uint8_t>{0x6A, 5}, {0x6B, kPlayerBiosUnit}}) {
+    const uint8_t drive = static_cast<uint8_t>(letter - 'A' + 1);
+    for (const auto& [minor, unit] : {std::pair<uint8_t, uint8_t>{0x6A, drive}, {0x6B, kPlayerBiosUnit}}) {
         uint8_t registers[28] = {};
         registers[0] = unit;                 // EBX
         registers[8] = minor;                // ECX: category 08h, minor
@@ -331,7 +328,7 @@ void VolumeProblems(MatrixRig& rig, sim::OsPreset preset, size_t handlesBefore, 
     }
     if (playerLeft) return;
     if (rig.scope.Pc().OpenHandleCount() != handlesBefore) problems.push_back("a handle was left open");
-    if (!VolumeIsFree(preset)) problems.push_back("the volume is still locked");
+    if (!VolumeIsFree(preset, rig.PlayerLetter())) problems.push_back("the volume is still locked");
 }
 
 // The program run again, as a new process would: a fresh engine, through recovery mode if the
