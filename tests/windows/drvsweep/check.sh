@@ -198,9 +198,15 @@ call RemoveFilter bvfilter unused
 expect "RemoveFilter returns 0" result 0
 expect "RemoveFilter traces the banner" trace "$banner"
 # A running boot driver is only marked for deletion: the next removal is refused, and says so.
+# Wine's service manager may finish the deletion at any moment once the driver stops, so the
+# refusal is either "marked for deletion" (1072) or, a moment later, "does not exist" (1060).
 call RemoveFilter bvfilter unused
-expect "RemoveFilter of a service marked for deletion returns its error" result 1072
-expect "... and traces the system's text for it" trace "$banner$(message 1072)"
+refusal=$(field result)
+case $refusal in
+  1072|1060) check_pass "RemoveFilter of a service being deleted returns its error ($refusal)" ;;
+  *) check_fail "RemoveFilter of a service being deleted: result was '$refusal', expected 1072 or 1060" ;;
+esac
+expect "... and traces the system's text for it" trace "$banner$(message "$refusal")"
 call RemoveFilter nosuchfilter unused
 expect "RemoveFilter of a missing service returns 1060" result 1060
 expect "... with the system's text" trace "$banner$(message 1060)"
