@@ -93,8 +93,9 @@ void RemoveFoundDevice(platform::Handle set, std::uint32_t index) {
     Trace("Found\n");
     char driver[64];
     char driverKey[260] = "";
-    // An empty driver key would name the whole class tree.
-    if (ReadProperty(set, index, platform::kSpdrpDriver, driver, sizeof driver) && driver[0] != '\0') {
+    // A driver key that names no instance (empty, or backslashes alone) would name the whole
+    // class tree.
+    if (ReadProperty(set, index, platform::kSpdrpDriver, driver, sizeof driver) && IsSubKeyPath(driver)) {
         FormatInto(driverKey, sizeof driverKey,
                    IsNtPlatform() ? "System\\CurrentControlSet\\Control\\Class\\%s"
                                   : "System\\CurrentControlSet\\Services\\Class\\%s",

@@ -50,6 +50,8 @@ bool FormatInto(char* buffer, size_t size, const char* format, ...) {
 
 bool IsKeyName(const char* name) { return name[0] != '\0' && std::strchr(name, '\\') == nullptr; }
 
+bool IsSubKeyPath(const char* path) { return path[std::strspn(path, "\\")] != '\0'; }
+
 bool IsFolderName(const char* name) {
     return IsKeyName(name) && std::strpbrk(name, "/:") == nullptr && std::strcmp(name, ".") != 0 &&
            std::strcmp(name, "..") != 0;

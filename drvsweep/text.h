@@ -26,6 +26,9 @@ bool FormatInto(char* buffer, size_t size, const char* format, ...)
 // A name that can stand as one registry key below another: not empty, no '\'. An empty name
 // would make a deletion take the parent key itself.
 bool IsKeyName(const char* name);
+// A path that names a key below another: it holds something besides backslashes. An empty
+// path, or separators alone, would make a deletion take the key itself.
+bool IsSubKeyPath(const char* path);
 // A name that can stand as one folder below another: a key name without '/' or ':' that is
 // not "." or "..", so that a join never leaves the folder it is meant for.
 bool IsFolderName(const char* name);

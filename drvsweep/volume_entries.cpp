@@ -39,8 +39,9 @@ void RemoveInstanceEntries(RegistryKey& device, const char* instance) {
     char driver[64];
     const bool hasDriver = media.ReadString("Driver", driver, sizeof driver);
     media.Close();
-    // An empty value names no instance: deleting it would take the whole class key.
-    if (!hasDriver || driver[0] == '\0') return;
+    // An empty value, or backslashes alone, names no instance: deleting it would take the
+    // whole class key.
+    if (!hasDriver || !IsSubKeyPath(driver)) return;
     Trace("Driver instance:");
     Trace(driver);
     Trace("\n");

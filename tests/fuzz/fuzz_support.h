@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #define BV_FUZZ_CHECK(condition) \
@@ -48,5 +49,38 @@ private:
     size_t m_size;
     size_t m_pos = 0;
 };
+
+// Bytes as the wide text a Windows program holds: UTF-8 sequences become their UTF-16 units
+// (a surrogate pair above U+FFFF), every other byte stands for itself (Latin-1), so that a seed
+// stays readable and any byte run is still a text.
+inline std::wstring WideText(const std::vector<uint8_t>& bytes) {
+    std::wstring text;
+    for (size_t i = 0; i < bytes.size();) {
+        const uint8_t lead = bytes[i];
+        const size_t length = lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 1;
+        uint32_t cp = length == 4 ? lead & 0x07u : length == 3 ? lead & 0x0Fu : length == 2 ? lead & 0x1Fu : lead;
+        bool valid = length > 1 && i + length <= bytes.size();
+        for (size_t k = 1; valid && k < length; ++k) {
+            valid = (bytes[i + k] & 0xC0) == 0x80;
+            cp = cp << 6 | (bytes[i + k] & 0x3Fu);
+        }
+        // Overlong forms, surrogates and code points past U+10FFFF are no UTF-8.
+        valid = valid && !(length == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) &&
+                !(length == 4 && (cp < 0x10000 || cp > 0x10FFFF));
+        if (!valid) {
+            text += static_cast<wchar_t>(lead);
+            ++i;
+            continue;
+        }
+        if (cp >= 0x10000) {
+            text += static_cast<wchar_t>(0xD800 + ((cp - 0x10000) >> 10));
+            text += static_cast<wchar_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
+        } else {
+            text += static_cast<wchar_t>(cp);
+        }
+        i += length;
+    }
+    return text;
+}
 
 }  // namespace bvfuzz

@@ -26,7 +26,20 @@ wine_prefix() {
   local prefix=$BV_WINE_ROOT/$1
   rm -rf "$prefix"
   cp -a "$BV_WINE_ROOT/template" "$prefix"
+  echo "$prefix" >>"$BV_WINE_ROOT/prefixes-in-use"
   export WINEPREFIX=$prefix
+}
+
+# A prefix is a 1.3 GB copy: the runner drops those of a passed check, so a run never holds
+# more than the template and a failed check's prefixes (kept to look into).
+wine_drop_prefixes() {
+  local list=$BV_WINE_ROOT/prefixes-in-use prefix
+  [ -f "$list" ] || return 0
+  while read -r prefix; do
+    WINEPREFIX=$prefix "$WINESERVER" -k 2>/dev/null
+    rm -rf "$prefix"
+  done <"$list"
+  rm -f "$list"
 }
 
 # wine_version VERSION: what GetVersionEx reports in the current prefix (winxp, win2k, win10, ...).

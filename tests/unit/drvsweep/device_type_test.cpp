@@ -158,6 +158,26 @@ TEST(RemoveDeviceForDeviceType, AHardwareIdListOf5056BytesEndsTheSearch) {
     }
 }
 
+// A driver key of backslashes alone names no instance: the device goes, the class tree stays
+// (the Windows 95 family takes a path of separators for the key itself).
+TEST(RemoveDeviceForDeviceType, ADriverKeyThatNamesNoInstanceLeavesTheClasses) {
+    for (sim::OsPreset preset : {sim::OsPreset::kWindows98, sim::OsPreset::kWindowsXp}) {
+        SweepPc pc(preset);
+        sim::SimDevice disk = Device("SCSI", kDiskClass, {"SCSI\\DiskORV_____KR-4471_Nova"});
+        disk.driverKey = "\\";
+        const size_t removed = pc.Devices().AddDevice(disk);
+        pc.AddKey(kHklm, "System\\CurrentControlSet\\Services\\Class\\" + std::string(kDiskClass) + "\\0000");
+        pc.AddKey(kHklm, "System\\CurrentControlSet\\Control\\Class\\" + std::string(kDiskClass) + "\\0000");
+        EXPECT_EQ(RemoveDeviceForDeviceType("SCSI\\DiskORV", 2), 1);
+        EXPECT_FALSE(pc.Devices().IsInstalled(removed));
+        const char* name = sim::PresetName(preset);
+        EXPECT_TRUE(pc.HasKey(kHklm, "System\\CurrentControlSet\\Services\\Class\\" + std::string(kDiskClass))) << name;
+        EXPECT_TRUE(pc.HasKey(kHklm, "System\\CurrentControlSet\\Control\\Class\\" + std::string(kDiskClass))) << name;
+        EXPECT_EQ(pc.Trace().find("Deleting:"), std::string::npos) << name;
+        pc.ExpectNothingOpen();
+    }
+}
+
 TEST(RemoveDeviceForDeviceType, SkipsDevicesWithoutIdsAndTracesFailedRemovals) {
     SweepPc pc(sim::OsPreset::kWindowsXp);
     pc.Devices().AddDevice(Device("USB", kUsbClass, {}));

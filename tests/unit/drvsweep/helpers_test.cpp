@@ -69,6 +69,9 @@ TEST(TextHelpers, NamesThatStayBelowTheirParent) {
     for (const char* name : {"", ".", "..", "a\\b", "a/b", "C:x"}) {
         EXPECT_FALSE(drvsweep::IsFolderName(name)) << name;
     }
+    for (const char* path : {"{4D36E967-E325-11CE-BFC1-08002BE10318}\\0001", "a", "\\a", "a\\"})
+        EXPECT_TRUE(drvsweep::IsSubKeyPath(path)) << path;
+    for (const char* path : {"", "\\", "\\\\"}) EXPECT_FALSE(drvsweep::IsSubKeyPath(path)) << path;
 }
 
 TEST(OperatingSystemTests, ClassicVersionFourIncludesNt4) {

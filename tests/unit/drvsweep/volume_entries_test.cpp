@@ -68,14 +68,19 @@ TEST(RemoveVolumeRegEntries, WithoutUsbStorageThereIsNothingToDo) {
     EXPECT_EQ(pc.Trace(), "\nDeleting Volume registry entries\nDisk&Ven_ORV&Prod_KR-4471 Nova&Rev\n");
 }
 
-// An empty Driver value names no instance; deleting it would take the whole class key.
-TEST(RemoveVolumeRegEntries, AnEmptyDriverValueLeavesTheClasses) {
-    SweepPc pc(sim::OsPreset::kWindows2000);
-    Attach(pc, "5&1f&0", "7&2b2fd1c&0", "0004");
-    pc.SetString(kHklm, kMedia + "7&2b2fd1c&0&RM", "Driver", "");
-    EXPECT_EQ(RemoveVolumeRegEntries(), 0);
-    EXPECT_TRUE(pc.HasKey(kHklm, kClasses + kVolume + "\\0004"));
-    EXPECT_TRUE(pc.HasKey(kHklm, kMedia + "7&2b2fd1c&0&RM\\Control"));
+// A Driver value that is empty or only backslashes names no instance; deleting it would take
+// the whole class key (the Windows 95 family takes a path of separators for the key itself).
+TEST(RemoveVolumeRegEntries, ADriverValueThatNamesNoInstanceLeavesTheClasses) {
+    for (sim::OsPreset preset : {sim::OsPreset::kWindows2000, sim::OsPreset::kWindowsMe}) {
+        for (const char* driver : {"", "\\", "\\\\"}) {
+            SweepPc pc(preset);
+            Attach(pc, "5&1f&0", "7&2b2fd1c&0", "0004");
+            pc.SetString(kHklm, kMedia + "7&2b2fd1c&0&RM", "Driver", driver);
+            EXPECT_EQ(RemoveVolumeRegEntries(), 0);
+            EXPECT_TRUE(pc.HasKey(kHklm, kClasses + kVolume + "\\0004")) << sim::PresetName(preset) << driver;
+            EXPECT_TRUE(pc.HasKey(kHklm, kMedia + "7&2b2fd1c&0&RM\\Control")) << sim::PresetName(preset) << driver;
+        }
+    }
 }
 
 const std::string kMenuOrder = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\MenuOrder\\";
