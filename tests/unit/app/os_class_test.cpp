@@ -43,6 +43,7 @@ public:
     platform::IResources& Resources() override { return m_pc.Pc().Resources(); }
     platform::ISecurity& Security() override { return m_pc.Pc().Security(); }
     platform::IUi& Ui() override { return m_pc.Pc().Ui(); }
+    platform::IFiles& Files() override { return m_pc.Pc().Files(); }
 
 private:
     platform::ISystemInfo& Pc() { return m_pc.Pc().System(); }
