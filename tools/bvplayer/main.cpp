@@ -91,6 +91,8 @@ const char kHelp[] =
     "           a recovery write accepts only N bytes, completes after MS, or never\n"
     "  unplug   after=N\n"
     "           the player leaves the bus once more than N bytes were written to it\n"
+    "  unplug   [op=N] [fn=N] [drive=N] [nth=N] [times=N]   (one of them at least)\n"
+    "           the player leaves the bus right after the matching command was answered\n"
     "  table-unreadable   damages the table (the next allocation repairs it)\n"
     "  media-flag-clear   media info type 9 answers 0; the medium counts as absent\n"
     "  identity [vendor=TEXT] [product=TEXT] [revision=TEXT] [chip=N]\n"
