@@ -1,6 +1,8 @@
 #include "drives/formatter.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "app/base_to_cmd_line_processor.h"
 #include "app/os_class.h"
@@ -46,17 +48,28 @@ public:
         status = m_dataDrive.ReadSectors(readBack, count, first, m_sectorSize);
         Step();
         if (status != ERR_OK) return status;
-        return data.Differs(readBack) ? ERR_VERIFY : ERR_OK;
+        if (data.Differs(readBack)) return ERR_VERIFY;
+        if (first == 0 && !m_inPartition) m_diskStart.assign(readBack.Bytes(), readBack.Bytes() + m_sectorSize);
+        return ERR_OK;
     }
 
     // The volume, opened again, starts at the new partition: its sector numbers count from
-    // there without being told where that is.
-    int32_t EnterPartition(uint64_t) override {
+    // there without being told where that is. Windows may still give the volume the whole
+    // disk (it could not read the new partition table when it mounted the volume); the boot
+    // sector would then go over the master boot record. The volume's first sector tells.
+    int32_t EnterPartition(uint64_t partitionStart) override {
         int32_t status = m_transport.Unlock(false);
         if (status == ERR_OK) status = m_transport.Close();
         if (status == ERR_OK) status = m_transport.Open();
         if (status == ERR_OK) status = m_transport.Lock(false);
-        return status;
+        if (status != ERR_OK || partitionStart == 0) return status;
+        m_inPartition = true;
+        CBvByteArray first(m_sectorSize, "CBvByteArray");
+        if (first.GetStatus() != ERR_OK) return ERR_NO_MEMORY;
+        status = m_dataDrive.ReadSectors(first, 1, 0, m_sectorSize);
+        if (status != ERR_OK) return status;
+        const bool stillDiskStart = !m_diskStart.empty() && std::equal(m_diskStart.begin(), m_diskStart.end(), first.Bytes());
+        return stillDiskStart ? ERR_VERIFY : ERR_OK;
     }
 
 private:
@@ -68,6 +81,8 @@ private:
     CBvDataDrive& m_dataDrive;
     CBvScsiDevice& m_transport;
     const uint32_t m_sectorSize;
+    bool m_inPartition = false;
+    std::vector<uint8_t> m_diskStart;  // the disk's sector 0 as written and read back
 };
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "platform/security.h"
 #include "platform/system_info.h"
 #include "platform/ui.h"
+#include "platform/window_search.h"
 
 namespace platform {
 
@@ -29,6 +30,7 @@ public:
     virtual ISecurity& Security() = 0;
     virtual IUi& Ui() = 0;
     virtual IFiles& Files() = 0;
+    virtual IWindowSearch& WindowSearch() = 0;
 };
 
 // The current platform. Calling it before one is installed is a programming error and ends
@@ -59,5 +61,6 @@ inline IResources& Resources() { return Current().Resources(); }
 inline ISecurity& Security() { return Current().Security(); }
 inline IUi& Ui() { return Current().Ui(); }
 inline IFiles& Files() { return Current().Files(); }
+inline IWindowSearch& WindowSearch() { return Current().WindowSearch(); }
 
 }  // namespace platform

@@ -30,6 +30,6 @@ public:
     virtual int32_t PumpMessages() = 0;
 
     // Shows the status's box (unless logOnly) and writes its log line, with this
-    // application's language module and options.
-    void ShowStatus(int32_t code, platform::Handle owner, bool logOnly = false);
+    // application's language module and options. The application may also note the outcome.
+    virtual void ShowStatus(int32_t code, platform::Handle owner, bool logOnly = false);
 };

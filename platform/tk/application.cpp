@@ -8,10 +8,10 @@ namespace {
 Application* g_current = nullptr;
 }  // namespace
 
-Application::Application() { g_current = this; }
+Application::Application() : m_previous(g_current) { g_current = this; }
 
 Application::~Application() {
-    if (g_current == this) g_current = nullptr;
+    if (g_current == this) g_current = m_previous;
 }
 
 Application* Application::Current() { return g_current; }

@@ -10,7 +10,8 @@ class Dialog;
 
 class Application {
 public:
-    // Becomes the current application.
+    // Becomes the current application; the one it replaces is current again after it (a
+    // second instance of the program on a simulated PC lives inside the first one's run).
     Application();
     virtual ~Application();
     Application(const Application&) = delete;
@@ -41,6 +42,7 @@ protected:
 private:
     std::wstring m_commandLineText;
     Dialog* m_mainWindow = nullptr;
+    Application* m_previous;
 };
 
 }  // namespace tk

@@ -4,6 +4,7 @@
 #include "platform/win32/security.h"
 #include "platform/win32/services.h"
 #include "platform/win32/ui.h"
+#include "platform/win32/window_search.h"
 
 namespace platform {
 namespace win32 {
@@ -22,6 +23,7 @@ public:
     ISecurity& Security() override { return m_security; }
     IUi& Ui() override { return m_ui; }
     IFiles& Files() override { return m_files; }
+    IWindowSearch& WindowSearch() override { return m_windowSearch; }
 
 private:
     win32::Clock m_clock;
@@ -34,6 +36,7 @@ private:
     win32::Security m_security;
     win32::Ui m_ui;
     win32::Files m_files;
+    win32::WindowSearch m_windowSearch;
 };
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include "sim/pc/sim_files.h"
 #include "sim/pc/sim_security.h"
 #include "sim/pc/sim_ui.h"
+#include "sim/pc/sim_window_search.h"
 #include "sim/pc/string_tables.h"
 #include "sim/pc/sweep_pc.h"
 #include "sim/pc/virtual_clock.h"
@@ -140,6 +141,7 @@ public:
     // The files of the players' data drives and of drive C:; its current directory is set and
     // mapped to a host folder here.
     SimFiles& Files() override { return m_files; }
+    platform::IWindowSearch& WindowSearch() override { return m_windowSearch; }
 
     // Entry points of the simulated WNASPI32.DLL (the current platform's ASPI manager).
     uint32_t AspiSupportInfo();
@@ -284,6 +286,7 @@ private:
     ScsiTrace m_trace;
     SimUi m_ui;
     SimFiles m_files{*this, *this, m_sweep.Files()};
+    SimWindowSearch m_windowSearch{m_ui};
 
     mutable std::mutex m_mutex;
     std::condition_variable m_signal;  // events set, threads ended

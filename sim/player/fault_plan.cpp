@@ -109,13 +109,15 @@ bool ApplyWord(const std::string& word, FaultRule* rule, std::string* error) {
 
     const bool matchKey = key == "op" || key == "fn" || key == "drive";
     const bool countKey = key == "nth" || key == "times";
-    if (matchKey && TakesCommandMatch(kind)) {
+    if (kind == FaultRule::Kind::Unplug && (matchKey || countKey)) rule->afterCommand = true;
+    const bool followsCommands = TakesCommandMatch(kind) || kind == FaultRule::Kind::Unplug;
+    if (matchKey && followsCommands) {
         if (!number(0xFF)) return false;
         (key == "op" ? rule->match.op : key == "fn" ? rule->match.fn : rule->match.drive) =
             static_cast<int>(n);
         return true;
     }
-    if (countKey && (TakesCommandMatch(kind) || kind == FaultRule::Kind::Recovery)) {
+    if (countKey && (followsCommands || kind == FaultRule::Kind::Recovery)) {
         if (!number(0xFFFFFFFF)) return false;
         if (key == "nth" && n == 0) {
             *error = "nth counts from 1";
@@ -207,10 +209,15 @@ bool ParseRule(const std::string& text, FaultRule* rule, std::string* error) {
             hasOutcome = true;
     }
     const FaultRule::Kind kind = rule->kind;
+    if (kind == FaultRule::Kind::Unplug && rule->afterCommand) {
+        if (!hasOutcome) return true;
+        *error = "unplug takes after=N or a command to follow, not both";
+        return false;
+    }
     if (!hasOutcome && (kind == FaultRule::Kind::Fail || kind == FaultRule::Kind::Delay ||
                         kind == FaultRule::Kind::Recovery || kind == FaultRule::Kind::Unplug)) {
         static const char* const needs[] = {"code=N or transport", "", "ms=N",
-                                            "short=N, late=MS or never", "after=N"};
+                                            "short=N, late=MS or never", "after=N or a command to follow"};
         *error = words[0] + " needs " + needs[static_cast<int>(kind)];
         return false;
     }
@@ -240,12 +247,13 @@ std::string FaultPlan::ToText() const {
     for (const auto& rule : rules) {
         if (!out.empty()) out += "; ";
         out += kKindNames[static_cast<int>(rule.kind)].name;
-        if (TakesCommandMatch(rule.kind)) {
+        const bool followsCommands = TakesCommandMatch(rule.kind) || (rule.kind == Kind::Unplug && rule.afterCommand);
+        if (followsCommands) {
             if (rule.match.op >= 0) out += " op=" + Hex(rule.match.op, 2);
             if (rule.match.fn >= 0) out += " fn=" + Hex(rule.match.fn, 2);
             if (rule.match.drive >= 0) out += " drive=" + std::to_string(rule.match.drive);
         }
-        if (TakesCommandMatch(rule.kind) || rule.kind == Kind::Recovery) {
+        if (followsCommands || rule.kind == Kind::Recovery) {
             out += " nth=" + std::to_string(rule.match.nth);
             out += " times=" + std::to_string(rule.match.times);
         }
@@ -265,7 +273,7 @@ std::string FaultPlan::ToText() const {
             if (rule.recovery == RecoveryFault::Never) out += " never";
             break;
         case Kind::Unplug:
-            out += " after=" + std::to_string(rule.afterBytes);
+            if (!rule.afterCommand) out += " after=" + std::to_string(rule.afterBytes);
             break;
         case Kind::Identity:
             if (rule.hasVendor) out += " vendor=\"" + rule.vendor + "\"";

@@ -21,6 +21,9 @@
 //            the player leaves the bus (unplugged) when the data written to it (data-out bytes
 //            of SCSI commands and recovery writes, counted from when the plan is set) would pass
 //            N bytes; whole sectors below the limit are still stored.
+//   unplug   [op=N] [fn=N] [drive=N] [nth=N] [times=N]   (at least one of these words)
+//            the player leaves the bus right after the matching command has run: the command
+//            takes effect and its answer reaches the host; the next one finds the player gone.
 //   table-unreadable
 //            damages the logical media table now: it reads as unreadable until the next
 //            allocation (an allocation repairs it).
@@ -63,7 +66,8 @@ struct FaultRule {
     uint32_t ms = 0;              // Delay; Recovery Late
     RecoveryFault recovery = RecoveryFault::Short;
     uint32_t shortBytes = 0;      // Recovery Short
-    uint64_t afterBytes = 0;      // Unplug
+    uint64_t afterBytes = 0;      // Unplug after that many bytes written
+    bool afterCommand = false;    // Unplug after the matching command instead
     bool hasVendor = false, hasProduct = false, hasRevision = false, hasChip = false;
     std::string vendor, product, revision;  // Identity
     uint16_t chip = 0;

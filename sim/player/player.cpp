@@ -140,7 +140,7 @@ std::string Player::FaultPlanText() const { return state_->plan.ToText(); }
 static uint64_t WriteBudget(const Player::State& s) {
     uint64_t budget = UINT64_MAX;
     for (const auto& rule : s.plan.rules) {
-        if (rule.kind != FaultRule::Kind::Unplug || rule.matched != 0) continue;
+        if (rule.kind != FaultRule::Kind::Unplug || rule.afterCommand || rule.matched != 0) continue;
         const uint64_t left = rule.afterBytes > s.bytesWrittenSincePlan ? rule.afterBytes - s.bytesWrittenSincePlan : 0;
         if (left < budget) budget = left;
     }
@@ -149,12 +149,33 @@ static uint64_t WriteBudget(const Player::State& s) {
 
 static void PullPlug(Player::State& s) {
     for (auto& rule : s.plan.rules)
-        if (rule.kind == FaultRule::Kind::Unplug && rule.afterBytes <= s.bytesWrittenSincePlan) rule.matched = 1;
+        if (rule.kind == FaultRule::Kind::Unplug && !rule.afterCommand && rule.afterBytes <= s.bytesWrittenSincePlan)
+            rule.matched = 1;
     s.unplugged = true;
     s.DropStream();
 }
 
 // ---------------------------------------------------------------- mass-storage mode
+
+// The command as the plan lets it run: failed, or run on the medium with its read data flipped.
+static ScsiResult RunPlanned(Player::State& s, const ScsiRequest& request, CommandEnvironment& env,
+                             const FaultRule* failure, const std::vector<const FaultRule*>& flips, uint64_t now) {
+    if (failure != nullptr) return failure->transport ? Gone(0) : VendorError(failure->code);
+    ScsiResult result = RunCommand(s.medium, request, env);
+
+    if (request.direction == DataDirection::Out) s.bytesWrittenSincePlan += request.transferLength;
+    if (env.leftBus) {
+        PullPlug(s);
+        return Gone(0);
+    }
+    if (result.outcome == ScsiOutcome::Good) {
+        for (const FaultRule* flip : flips)
+            if (flip->byteOffset < result.dataInBytes)
+                request.dataIn[flip->byteOffset] ^= static_cast<uint8_t>(1u << flip->bit);
+        if (env.chipReset) s.LeaveBusFor(now, s.config.resetDelayMs);
+    }
+    return result;
+}
 
 ScsiResult Player::Execute(const ScsiRequest& hostRequest) {
     // A missing buffer carries no bytes, whatever length the host claims.
@@ -172,21 +193,17 @@ ScsiResult Player::Execute(const ScsiRequest& hostRequest) {
     uint32_t delayMs = 0;
     const FaultRule* failure = nullptr;
     std::vector<const FaultRule*> flips;
+    bool unplugAfter = false;
     for (auto& rule : s.plan.rules) {
         const bool commandRule = rule.kind == FaultRule::Kind::Fail || rule.kind == FaultRule::Kind::Flip ||
-                                 rule.kind == FaultRule::Kind::Delay;
+                                 rule.kind == FaultRule::Kind::Delay ||
+                                 (rule.kind == FaultRule::Kind::Unplug && rule.afterCommand);
         if (!commandRule || !Matches(rule.match, request) || !rule.CountAndCheck()) continue;
         if (rule.kind == FaultRule::Kind::Delay) delayMs += rule.ms;
         if (rule.kind == FaultRule::Kind::Fail && failure == nullptr) failure = &rule;
         if (rule.kind == FaultRule::Kind::Flip) flips.push_back(&rule);
+        if (rule.kind == FaultRule::Kind::Unplug) unplugAfter = true;
     }
-    if (failure != nullptr) {
-        if (failure->transport) return Gone(delayMs);
-        ScsiResult r = VendorError(failure->code);
-        r.durationMs = delayMs;
-        return r;
-    }
-
     CommandEnvironment env;
     // The identity is asked for by INQUIRY and the chip revision only; it is not copied for
     // every sector transfer.
@@ -194,20 +211,10 @@ ScsiResult Player::Execute(const ScsiRequest& hostRequest) {
         env.identity = Identity();
     env.mediaFlagClear = HasRule(s.plan, FaultRule::Kind::MediaFlagClear);
     env.writeBudget = WriteBudget(s);
-    ScsiResult result = RunCommand(s.medium, request, env);
+    ScsiResult result = RunPlanned(s, request, env, failure, flips, now);
     result.durationMs = delayMs;
-
-    if (request.direction == DataDirection::Out) s.bytesWrittenSincePlan += request.transferLength;
-    if (env.leftBus) {
-        PullPlug(s);
-        return Gone(delayMs);
-    }
-    if (result.outcome == ScsiOutcome::Good) {
-        for (const FaultRule* flip : flips)
-            if (flip->byteOffset < result.dataInBytes)
-                request.dataIn[flip->byteOffset] ^= static_cast<uint8_t>(1u << flip->bit);
-        if (env.chipReset) s.LeaveBusFor(now, s.config.resetDelayMs);
-    }
+    // The answer is on its way to the host when the cable goes.
+    if (unplugAfter && !s.unplugged) PullPlug(s);
     return result;
 }
 

@@ -212,6 +212,7 @@ public:
         const std::vector<uint8_t> boot(head.begin() + partition * 512, head.begin() + partition * 512 + 512);
         const uint32_t fatSize = LeAt(boot, 0x16, 2) ? LeAt(boot, 0x16, 2) : LeAt(boot, 0x24, 4);
         m_secondFat = partition + LeAt(boot, 0x0E, 2) + fatSize;
+        m_partition = partition;
     }
 
     // Which command of opcode `op` (counted from 1, as a fault plan's nth) first addressed `lba`.
@@ -226,11 +227,51 @@ public:
         return 0;
     }
     uint64_t SecondFatLba() const { return m_secondFat; }
+    uint32_t PartitionStart() const { return m_partition; }
+
+    // The nth READ(10) that read the disk's first sector when Windows mounted the volume
+    // opened again on the new partition: the last one before the boot sector's write.
+    uint32_t NthMountRead() const {
+        uint32_t n = 0, mountRead = 0;
+        for (const TracedCommand& command : m_commands) {
+            if (command.cdb[0] == 0x2A && command.Be(2, 4) == m_partition) return mountRead;
+            if (command.cdb[0] != 0x28) continue;
+            ++n;
+            if (command.Be(2, 4) == 0) mountRead = n;
+        }
+        ADD_FAILURE() << "no boot sector write at sector " << m_partition;
+        return 0;
+    }
 
 private:
     std::vector<TracedCommand> m_commands;
     uint64_t m_secondFat = 0;
+    uint32_t m_partition = 0;
 };
+
+// When Windows cannot read the new partition table as it mounts the volume opened again, the
+// volume still starts at the disk's first sector; a boot sector written there would replace
+// the master boot record, and the data drive would mount nowhere. The format is refused.
+TEST(FormatFaults, AVolumeMountedWithoutTheNewPartitionIsNotFormattedOverTheTable) {
+    for (sim::OsPreset preset : {sim::OsPreset::kWindowsXp, sim::OsPreset::kWindows2000}) {
+        SCOPED_TRACE(sim::PresetName(preset));
+        const CleanFormatRun clean(preset);
+        const uint32_t nth = clean.NthMountRead();
+        ASSERT_GT(nth, 0u);
+        RunRig rig(preset);
+        rig.PrepareOldPlayer(kRoomyDrives);
+        ASSERT_EQ(rig.engine.OpenPlayer(), ERR_OK);
+        const size_t handles = rig.HandlesBesideTheTransport();
+        SetPlan(rig, "fail op=0x28 nth=" + std::to_string(nth) + " transport");
+
+        EXPECT_EQ(rig.engine.UpdateWithFormat(), ERR_VERIFY);
+
+        const std::vector<uint8_t> mbr = rig.DriveBytes(rig.Drive(0, 0x0A), 512);
+        EXPECT_EQ(LeAt(mbr, 0x1C6, 4), clean.PartitionStart()) << "the master boot record was written over";
+        EXPECT_EQ(LeAt(mbr, 0x1FE, 2), 0xAA55u);
+        EXPECT_EQ(rig.scope.Pc().OpenHandleCount(), handles);
+    }
+}
 
 // Every failure past the lock of an update with format ends with the volume unlocked and
 // closed (Windows 2000/XP: Windows 98 resets the chip first, see below).

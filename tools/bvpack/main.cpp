@@ -15,6 +15,7 @@
 #include "engine/updater.h"
 #include "firmware/file_bytes.h"
 #include "firmware/fw_component.h"
+#include "tools/bvpack/demo_files.h"
 #include "tools/bvpack/load_back.h"
 #include "tools/bvpack/pack_file.h"
 #include "tools/bvpack/tool_platform.h"
@@ -104,54 +105,12 @@ int Show(int argc, char** argv) {
     return 0;
 }
 
-// Deterministic bytes, so demo images are the same on every run and platform.
-std::vector<uint8_t> DemoImage(uint32_t size, uint32_t seed) {
-    std::vector<uint8_t> image(size);
-    uint32_t state = 0x9E3779B9u ^ (seed * 0x85EBCA6Bu);
-    for (uint8_t& byte : image) {
-        state ^= state << 13;
-        state ^= state >> 17;
-        state ^= state << 5;
-        byte = static_cast<uint8_t>(state >> 24);
-    }
-    return image;
-}
-
 int Demo(int argc, char** argv) {
     if (argc != 3) return Fail(kUsage);
-    const std::filesystem::path dir = argv[2];
-    // Sizes that are no multiple of a sector, so the last block of each image is padded.
-    const uint32_t kSizes[] = {41000, 184000, 614500, 1572000};
-
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-    if (ec || !std::filesystem::is_directory(dir, ec)) return Fail(dir.string() + ": cannot create directory");
-
-    CBvConfigInfo config;
-    uint8_t count = 0;
-    config.GetComponentCount(count);
-    std::vector<std::string> temps, targets;
+    std::vector<std::string> written;
     std::string error;
-    for (uint8_t index = 1; index <= count && index <= 4; ++index) {
-        std::string name;
-        config.GetComponentFileName(index, name);
-        const PackVersion product{2, 5, static_cast<uint16_t>(10 * index)};
-        const PackVersion component{1, index, static_cast<uint16_t>(100 + index)};
-        const std::string target = (dir / name).string();
-        std::string tempName;
-        std::vector<uint8_t> file = BuildComponentFile(&product, &component, DemoImage(kSizes[index - 1], index));
-        if (!WriteTempFile(target, file, tempName, error)) break;
-        temps.push_back(tempName);
-        targets.push_back(target);
-    }
-    // The files are put in place only once every one was written; a rename within the same
-    // folder fails only in exceptional cases, and then the files not yet renamed stay as they were.
-    for (size_t i = 0; error.empty() && i < temps.size(); ++i) ReplaceWithTempFile(temps[i], targets[i], error);
-    if (!error.empty()) {
-        for (const std::string& temp : temps) RemoveTempFile(temp);
-        return Fail(dir.string() + ": " + error);
-    }
-    for (const std::string& target : targets) std::printf("wrote %s\n", target.c_str());
+    if (!WriteDemoFiles(argv[2], kDemoRelease, &written, error)) return Fail(error);
+    for (const std::string& target : written) std::printf("wrote %s\n", target.c_str());
     return 0;
 }
 

@@ -15,6 +15,7 @@
 #include "tools/bvplayer/component_file.h"
 #include "tools/bvplayer/data_volume.h"
 #include "tools/bvplayer/layout_spec.h"
+#include "tools/bvplayer/new_player.h"
 #include "tools/bvplayer/player_host.h"
 
 namespace {
@@ -90,6 +91,8 @@ const char kHelp[] =
     "           a recovery write accepts only N bytes, completes after MS, or never\n"
     "  unplug   after=N\n"
     "           the player leaves the bus once more than N bytes were written to it\n"
+    "  unplug   [op=N] [fn=N] [drive=N] [nth=N] [times=N]   (one of them at least)\n"
+    "           the player leaves the bus right after the matching command was answered\n"
     "  table-unreadable   damages the table (the next allocation repairs it)\n"
     "  media-flag-clear   media info type 9 answers 0; the medium counts as absent\n"
     "  identity [vendor=TEXT] [product=TEXT] [revision=TEXT] [chip=N]\n"
@@ -102,18 +105,6 @@ const char kHelp[] =
     "On an error bvplayer prints one line on stderr, exits 1 and leaves FILE untouched (new\n"
     "creates no file).\n";
 
-struct Component {
-    const char* file;
-    uint8_t tag;
-    uint64_t defaultSize;
-};
-// In the order the updater allocates the system drives after the data drive's slot.
-const Component kBootManager = {"bootmanager.sb", 0x50, 64 << 10};
-const Component kOthers[] = {{"usbmsc.sb", 0x01, 256 << 10},
-                             {"bvmpsys.sb", 0x00, 1 << 20},
-                             {"resource.bin", 0x02, 2 << 20}};
-constexpr uint8_t kDataTag = 0x0A;
-
 int Fail(const std::string& message) {
     std::fprintf(stderr, "bvplayer: %s\n", message.c_str());
     return 1;
@@ -122,25 +113,6 @@ int Fail(const std::string& message) {
 std::string Trimmed(const std::string& text) {
     const size_t end = text.find_last_not_of(' ');
     return end == std::string::npos ? std::string() : text.substr(0, end + 1);
-}
-
-// The default table: the components in allocation order, the data drive in slot 1.
-std::vector<bvplayer::LayoutItem> DefaultLayout(const std::vector<Component>& components,
-                                                const std::vector<bvplayer::ComponentFile>& files, bool withFirmware) {
-    std::vector<bvplayer::LayoutItem> layout;
-    for (size_t i = 0; i < components.size(); ++i) {
-        bvplayer::LayoutItem item;
-        item.text = components[i].file;
-        item.type = 1;
-        item.tag = components[i].tag;
-        item.size = withFirmware ? files[i].image.size() : components[i].defaultSize;
-        layout.push_back(item);
-    }
-    bvplayer::LayoutItem data;
-    data.text = "data";
-    data.tag = kDataTag;
-    layout.insert(layout.begin() + 1, data);
-    return layout;
 }
 
 int New(int argc, char** argv) {
@@ -167,41 +139,8 @@ int New(int argc, char** argv) {
         }
     }
 
-    std::vector<Component> components = {kBootManager};
-    components.insert(components.end(), std::begin(kOthers), std::end(kOthers));
-    std::vector<bvplayer::ComponentFile> files(components.size());
-    for (size_t i = 0; i < components.size() && !firmwareDir.empty(); ++i)
-        if (!bvplayer::ReadComponentFile(firmwareDir + "/" + components[i].file, &files[i], &error)) return Fail(error);
-    if (!haveLayout) layout = DefaultLayout(components, files, !firmwareDir.empty());
-
-    std::vector<bvplayer::TableEntry> entries;
-    for (const auto& item : layout) entries.push_back(bvplayer::TableEntry{0, item.type, item.tag, item.size});
-
-    sim::ManualClock clock;
-    sim::PlayerConfig config;
-    config.capacityBytes = capacity;
-    sim::Player player(clock, config);
-    bvplayer::PlayerHost host(player);
-    std::vector<bvplayer::TableEntry> table;
-    if (!host.EraseMedium(&error) || !host.Allocate(entries, &error) || !host.ReadTable(&table, &error))
+    if (!bvplayer::CreatePlayerImage(path, capacity, firmwareDir, haveLayout ? &layout : nullptr, &error))
         return Fail(error);
-    // The player numbers its drives in the order they were allocated, so entry i is layout item i.
-    for (size_t e = 0; e < table.size(); ++e) {
-        const bvplayer::TableEntry& entry = table[e];
-        if (!host.EraseDrive(entry.number, &error)) return Fail(error);
-        if (entry.type != 1 || firmwareDir.empty()) continue;
-        for (size_t i = 0; i < components.size(); ++i) {
-            if (components[i].tag != entry.tag) continue;
-            if (files[i].image.size() > entry.size)
-                return Fail("layout item '" + layout[e].text + "' cannot hold " + components[i].file + " (" +
-                            std::to_string(files[i].image.size()) + " bytes)");
-            if (!host.SetVersion(entry.number, 8, files[i].productVersion, &error) ||
-                !host.SetVersion(entry.number, 7, files[i].componentVersion, &error) ||
-                !host.WriteImage(entry, files[i].image, &error))
-                return Fail(error);
-        }
-    }
-    if (!player.Save(path, &error)) return Fail(error);
     return 0;
 }
 

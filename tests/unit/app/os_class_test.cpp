@@ -44,6 +44,7 @@ public:
     platform::ISecurity& Security() override { return m_pc.Pc().Security(); }
     platform::IUi& Ui() override { return m_pc.Pc().Ui(); }
     platform::IFiles& Files() override { return m_pc.Pc().Files(); }
+    platform::IWindowSearch& WindowSearch() override { return m_pc.Pc().WindowSearch(); }
 
 private:
     platform::ISystemInfo& Pc() { return m_pc.Pc().System(); }

@@ -22,14 +22,17 @@ TEST(FaultPlanSyntax, CanonicalTextParsesBackToItself) {
         "fail op=0xC1 fn=0x23 drive=2 nth=3 code=0x501; fail times=0 transport;"
         "flip op=0x28 byte=17 bit=3; delay ms=250 times=0; recovery nth=2 short=100;"
         "recovery late=1500; recovery never; unplug after=65536; table-unreadable; media-flag-clear;"
-        "identity vendor=\"AB CD\" product=X revision=2.00 chip=0x10";
+        "identity vendor=\"AB CD\" product=X revision=2.00 chip=0x10; unplug op=0xC0 fn=0x13 nth=2";
     sim::FaultPlan plan;
     std::string error;
     ASSERT_TRUE(sim::FaultPlan::Parse(planText, &plan, &error)) << error;
-    ASSERT_EQ(plan.rules.size(), 11u);
+    ASSERT_EQ(plan.rules.size(), 12u);
     EXPECT_EQ(plan.rules[0].match.drive, 2);
     EXPECT_EQ(plan.rules[0].code, 0x0501);
     EXPECT_EQ(plan.rules[10].vendor, "AB CD   ");
+    EXPECT_FALSE(plan.rules[7].afterCommand);
+    EXPECT_TRUE(plan.rules[11].afterCommand);
+    EXPECT_EQ(plan.rules[11].match.nth, 2u);
     sim::FaultPlan again;
     ASSERT_TRUE(sim::FaultPlan::Parse(plan.ToText(), &again, &error)) << error;
     EXPECT_EQ(again.ToText(), plan.ToText());
@@ -51,6 +54,8 @@ TEST(FaultPlanSyntax, BadSpecsAreRefusedAndChangeNothing) {
         "fail code= 5",            // digits only
         "fail code=\v5",
         "unplug after=18446744073709551616",  // beyond 64 bits
+        "unplug op=0x28 after=100",            // bytes or a command, not both
+        "unplug ms=5",
     };
     sim::ManualClock clock;
     sim::Player player(clock);
@@ -141,6 +146,32 @@ TEST_F(Faults, UnplugAfterBytesWritten) {
     EXPECT_EQ(Bytes(back.data.begin() + 4096, back.data.end()), Bytes(4096, 0xFF));
     // Spent: the player stays on the bus now.
     EXPECT_TRUE(Out(SectorCdb(true, 2, 8, 4), chunk).Good());
+}
+
+TEST_F(Faults, UnplugAfterACommand) {
+    Plan("unplug op=0xC1 fn=0x23 drive=2 nth=2");
+    const Bytes sector(2048, 0x44);
+    EXPECT_TRUE(Out(SectorCdb(true, 3, 0, 1), sector).Good());  // another drive: not counted
+    EXPECT_TRUE(Out(SectorCdb(true, 2, 0, 1), sector).Good());
+    EXPECT_EQ(player.Presence(), sim::BusPresence::Disk);
+    // The second write takes effect and is answered; then the player is gone.
+    EXPECT_TRUE(Out(SectorCdb(true, 2, 1, 1), sector).Good());
+    EXPECT_EQ(player.Presence(), sim::BusPresence::Absent);
+    EXPECT_EQ(In(Cdb16({0xC0, 0x30}), 2).result.outcome, sim::ScsiOutcome::DeviceGone);
+    player.Plug();
+    const Answer back = In(SectorCdb(false, 2, 0, 3), 3 * 2048);
+    EXPECT_EQ(Bytes(back.data.begin(), back.data.begin() + 4096), Bytes(4096, 0x44));
+    EXPECT_EQ(Bytes(back.data.begin() + 4096, back.data.end()), Bytes(2048, 0xFF));
+    // Spent: the third write stays on the bus.
+    EXPECT_TRUE(Out(SectorCdb(true, 2, 2, 1), sector).Good());
+    EXPECT_EQ(player.Presence(), sim::BusPresence::Disk);
+}
+
+TEST_F(Faults, UnplugAfterAStandardCommand) {
+    Plan("unplug op=0x25 nth=2");
+    EXPECT_TRUE(In({0x25, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 8).Good());
+    EXPECT_TRUE(In({0x25, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 8).Good());
+    EXPECT_EQ(player.Presence(), sim::BusPresence::Absent);
 }
 
 TEST_F(Faults, DelayCommands) {
