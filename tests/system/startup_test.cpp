@@ -4,6 +4,8 @@
 // A person at the screen (ScriptedUser) answers the windows; the player is judged from its side.
 #include <cwchar>
 #include <filesystem>
+#include <fstream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -387,3 +389,72 @@ TEST(StartUp, AFailedRunEndsWithItsStatusAsTheExitCode) {
 }
 
 }  // namespace
+
+// The log as the search loop and the run write it: stamped lines, text 103 on recovery, two
+// lines for each failed pass, appended by every run, in the program's current directory.
+struct LogRig : StartRig {
+    // The program's current directory, C:\BvUpdater, is the test's own.
+    LogRig() : folder(std::filesystem::current_path()) { std::filesystem::remove(folder / "run.log"); }
+
+    std::vector<std::string> LogLines() {
+        std::ifstream in(folder / "run.log", std::ios::binary);
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);) {
+            EXPECT_FALSE(line.empty() || line.back() != '\r') << "not ended by CR LF: " << line;
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            lines.push_back(line);
+        }
+        return lines;
+    }
+    static bool Stamped(const std::string& line) {
+        return std::regex_search(line, std::regex("^\\d\\d/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d: "));
+    }
+    static size_t CountContaining(const std::vector<std::string>& lines, const std::string& text) {
+        size_t count = 0;
+        for (const std::string& line : lines) count += line.find(text) != std::string::npos;
+        return count;
+    }
+
+    std::filesystem::path folder;
+};
+
+TEST(StartUpLog, EachFailedPassOfTheSearchWritesTwoStampedLines) {
+    LogRig rig;
+    rig.PrepareOldPlayer(bvtest::kRoomyDrives);
+    rig.player.Unplug();
+    int pumps = 0;
+    rig.user.WhilePumping([&](SimUi& ui) {
+        if (++pumps == 2) ui.Click(ui.FindByTemplate(CBvSearchDlg::kTemplateId)->handle, platform::kIdCancel);
+    });
+    EXPECT_EQ(rig.Run(L"-log run.log"), 0);
+    const std::vector<std::string> lines = rig.LogLines();
+    ASSERT_EQ(lines.size(), 4u) << "two passes, each with its search and its recovery search";
+    for (const std::string& line : lines) EXPECT_TRUE(LogRig::Stamped(line)) << line;
+    EXPECT_EQ(LogRig::CountContaining(lines, "The player was not found."), 2u);
+    EXPECT_EQ(LogRig::CountContaining(lines, "The player in recovery mode could not be opened."), 2u);
+}
+
+TEST(StartUpLog, ARecoveredAndUpdatedPlayerIsLoggedAfterWhatTheFileHeld) {
+    LogRig rig;
+    rig.PrepareOldPlayer(bvtest::kRoomyDrives);
+    rig.player.EnterRecoveryMode();
+    {
+        std::ofstream earlier(rig.folder / "run.log", std::ios::binary);
+        earlier << "an earlier run's line\r\n";
+    }
+    EXPECT_EQ(rig.Run(L"-auto -exit -quiet -log run.log"), 0);
+    rig.ExpectUpdated();
+    const std::vector<std::string> lines = rig.LogLines();
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "an earlier run's line");
+    EXPECT_EQ(LogRig::CountContaining(lines, "A player in recovery mode was found. Its firmware is being restored"), 1u);
+    for (size_t i = 1; i < lines.size(); ++i) EXPECT_TRUE(LogRig::Stamped(lines[i])) << lines[i];
+}
+
+TEST(StartUpLog, ALogInAMissingFolderLeavesTheProgramRunning) {
+    LogRig rig;
+    rig.PrepareOldPlayer(bvtest::kRoomyDrives);
+    EXPECT_EQ(rig.Run(L"-auto -exit -quiet -log nofolder\\run.log"), 0);
+    rig.ExpectUpdated();
+    EXPECT_FALSE(std::filesystem::exists(rig.folder / "nofolder"));
+}
