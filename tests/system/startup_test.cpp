@@ -448,6 +448,9 @@ TEST(StartUpLog, ARecoveredAndUpdatedPlayerIsLoggedAfterWhatTheFileHeld) {
     ASSERT_GE(lines.size(), 3u);
     EXPECT_EQ(lines[0], "an earlier run's line");
     EXPECT_EQ(LogRig::CountContaining(lines, "A player in recovery mode was found. Its firmware is being restored"), 1u);
+    // The run's own lines: its start, and the task texts as the main dialog reports them.
+    EXPECT_EQ(LogRig::CountContaining(lines, "Firmware update started."), 1u);
+    EXPECT_GE(LogRig::CountContaining(lines, "Verifying the firmware..."), 1u);
     for (size_t i = 1; i < lines.size(); ++i) EXPECT_TRUE(LogRig::Stamped(lines[i])) << lines[i];
 }
 
