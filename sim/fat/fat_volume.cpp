@@ -465,33 +465,38 @@ FatResult FatVolume::WriteFile(const std::string& name, const std::vector<uint8_
     return result != FatResult::kOk ? result : Commit(cache);
 }
 
-FatResult FatVolume::SetAttributes(const std::string& name, uint8_t attributes) {
+// The directory entry of the file or folder of that name (never the volume label).
+// Its slot is slots[*found]; the slots before it hold its long name, if any.
+FatResult FatVolume::FindEntry(Sectors& cache, const std::string& name, std::vector<Slot>* slots, int* found) {
     uint8_t shortName[kShortNameLength];
     if (!ToShortName(name, shortName)) return FatResult::kBadName;
+    const FatResult scanned = Scan(cache, shortName, slots, found);
+    if (scanned != FatResult::kOk) return scanned;
+    if (*found < 0) return FatResult::kNotFound;
+    const uint8_t* entry = cache.Get((*slots)[*found].sector) + (*slots)[*found].offset;
+    if ((entry[11] & kFatVolumeLabel) != 0) return FatResult::kNotFound;
+    return FatResult::kOk;
+}
+
+FatResult FatVolume::SetAttributes(const std::string& name, uint8_t attributes) {
     Sectors cache(m_sectors, m_reservedSectors, m_fatSectors, m_fatCount);
     std::vector<Slot> slots;
     int found = -1;
-    const FatResult scanned = Scan(cache, shortName, &slots, &found);
-    if (scanned != FatResult::kOk) return scanned;
-    if (found < 0) return FatResult::kNotFound;
+    const FatResult located = FindEntry(cache, name, &slots, &found);
+    if (located != FatResult::kOk) return located;
     uint8_t* entry = cache.Get(slots[found].sector) + slots[found].offset;
-    if ((entry[11] & kFatVolumeLabel) != 0) return FatResult::kNotFound;
     entry[11] = static_cast<uint8_t>((entry[11] & kFatDirectory) | (attributes & kSettableAttributes));
     cache.Changed(slots[found].sector);
     return Commit(cache);
 }
 
 FatResult FatVolume::Remove(const std::string& name) {
-    uint8_t shortName[kShortNameLength];
-    if (!ToShortName(name, shortName)) return FatResult::kBadName;
     Sectors cache(m_sectors, m_reservedSectors, m_fatSectors, m_fatCount);
     std::vector<Slot> slots;
     int found = -1;
-    const FatResult scanned = Scan(cache, shortName, &slots, &found);
-    if (scanned != FatResult::kOk) return scanned;
-    if (found < 0) return FatResult::kNotFound;
+    const FatResult located = FindEntry(cache, name, &slots, &found);
+    if (located != FatResult::kOk) return located;
     uint8_t* entry = cache.Get(slots[found].sector) + slots[found].offset;
-    if ((entry[11] & kFatVolumeLabel) != 0) return FatResult::kNotFound;
     if ((entry[11] & kFatDirectory) != 0) return FatResult::kIsFolder;
     const uint32_t first = uint32_t(Le16(entry + 26)) | (m_type == FatType::kFat32 ? uint32_t(Le16(entry + 20)) << 16 : 0);
     entry[0] = kDeleted;

@@ -84,6 +84,7 @@ private:
     struct Slot;
 
     FatResult Scan(Sectors& cache, const uint8_t shortName[11], std::vector<Slot>* slots, int* found);
+    FatResult FindEntry(Sectors& cache, const std::string& name, std::vector<Slot>* slots, int* found);
     FatResult RootSectors(Sectors& cache, std::vector<uint64_t>* sectors);
     bool GetEntry(Sectors& cache, uint32_t cluster, uint32_t* value);
     bool SetEntry(Sectors& cache, uint32_t cluster, uint32_t value);
