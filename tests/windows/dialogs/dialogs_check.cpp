@@ -14,7 +14,6 @@
 
 #include <commctrl.h>
 
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -24,32 +23,17 @@
 #include "platform/platform.h"
 #include "platform/win32/win32_platform.h"
 #include "tests/fixtures/dialog_app.h"
+#include "tests/windows/common/dialog_faces.h"
+#include "tests/windows/common/win_check.h"
 #include "text/language_module.h"
 #include "ui/about_dlg.h"
 #include "ui/details_dlg.h"
 #include "ui/download_dlg.h"
 #include "ui/search_dlg.h"
 
+using namespace wincheck;
+
 namespace {
-
-int g_failures = 0;
-
-void Report(bool ok, const char* format, ...) {
-    std::va_list args;
-    va_start(args, format);
-    std::printf("%s ", ok ? "PASS" : "FAIL");
-    std::vprintf(format, args);
-    std::printf("\n");
-    std::fflush(stdout);
-    va_end(args);
-    if (!ok) ++g_failures;
-}
-
-std::string Narrow(const std::wstring& text) {
-    std::string out;
-    for (wchar_t c : text) out.push_back(c < 0x80 ? static_cast<char>(c) : '?');
-    return out;
-}
 
 // What start-up would have built: the configuration, the engine, the language module and the
 // application around them.
@@ -72,89 +56,11 @@ struct Program {
 Program* g_program = nullptr;
 std::string g_outDir;
 
-std::wstring ItemText(HWND dialog, int id) {
-    wchar_t text[512] = {};
-    GetDlgItemTextW(dialog, id, text, 512);
-    return text;
-}
-
-std::wstring Title(HWND window) {
-    wchar_t text[512] = {};
-    GetWindowTextW(window, text, 512);
-    return text;
-}
-
-void ExpectText(const char* what, const std::wstring& seen, const std::wstring& expected) {
-    Report(seen == expected && !expected.empty(), "%s: '%s' (expected '%s')", what, Narrow(seen).c_str(),
-           Narrow(expected).c_str());
-}
-
-// The client area is the template's size in dialog units at this window's base units.
-void ExpectTemplateSize(const char* what, HWND dialog, int cx, int cy) {
-    RECT expected{0, 0, cx, cy};
-    MapDialogRect(dialog, &expected);
-    RECT client{};
-    GetClientRect(dialog, &client);
-    Report(client.right == expected.right && client.bottom == expected.bottom, "%s: client %ldx%ld (template %ldx%ld)",
-           what, client.right, client.bottom, expected.right, expected.bottom);
-}
-
-void Settle(DWORD ms);
-
-// The window's pixels from the screen, as a 24-bit BMP, once it has painted itself anew.
 void Screenshot(HWND window, const std::string& name) {
-    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_ERASE | RDW_FRAME);
-    Settle(200);
-    RECT r{};
-    GetWindowRect(window, &r);
-    const int width = r.right - r.left, height = r.bottom - r.top;
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 24;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, width, height, screen, r.left, r.top, SRCCOPY);
-    GdiFlush();
-    const DWORD rowBytes = (static_cast<DWORD>(width) * 3 + 3) & ~3u;
-    const DWORD imageBytes = rowBytes * static_cast<DWORD>(height);
-    BITMAPFILEHEADER file{};
-    file.bfType = 0x4D42;
-    file.bfOffBits = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
-    file.bfSize = file.bfOffBits + imageBytes;
-    const std::string path = g_outDir + "\\" + name + ".bmp";
-    FILE* out = std::fopen(path.c_str(), "wb");
-    const bool written = out != nullptr && std::fwrite(&file, sizeof file, 1, out) == 1 &&
-                         std::fwrite(&info.bmiHeader, sizeof info.bmiHeader, 1, out) == 1 &&
-                         std::fwrite(bits, imageBytes, 1, out) == 1;
-    if (out != nullptr) std::fclose(out);
-    Report(written, "screenshot %s", name.c_str());
-    SelectObject(memory, old);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
+    Report(SaveWindowPixels(window, g_outDir + "\\" + name + ".bmp", 200), "screenshot %s", name.c_str());
 }
 
 void Click(HWND dialog, int id) { PostMessageW(GetDlgItem(dialog, id), BM_CLICK, 0, 0); }
-
-// Lets the windows paint and take posted input for a while.
-void Settle(DWORD ms) {
-    const DWORD end = GetTickCount() + ms;
-    while (GetTickCount() < end) {
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-        Sleep(20);
-    }
-}
 
 // ---------------------------------------------------------------- the files group
 
@@ -187,10 +93,9 @@ void CheckSearchDialog() {
     Report(search.Create(), "search dialog created");
     HWND window = reinterpret_cast<HWND>(search.GetHandle());
     Settle(600);
-    ExpectTemplateSize("search", window, 301, 163);
-    ExpectText("search: title", Title(window), g_program->Text(106));
-    ExpectText("search: message", ItemText(window, CBvSearchDlg::kMessageId), g_program->Text(102));
-    ExpectText("search: Cancel", ItemText(window, platform::kIdCancel), g_program->Text(632));
+    const DialogFace face = SearchFace(g_program->texts);
+    ExpectTemplateSize(window, face);
+    ExpectFace(window, face);
     Report(IsWindowVisible(GetDlgItem(window, CBvSearchDlg::kAnimationId)) &&
                !IsWindowVisible(GetDlgItem(window, CBvSearchDlg::kProgressId)),
            "search: the animation shown, the bar hidden");
@@ -229,18 +134,9 @@ BOOL CALLBACK TakeActiveDialog(HWND hwnd, LPARAM found) {
 }
 
 void CheckMain(HWND main) {
-    ExpectTemplateSize("main", main, 208, 232);
-    std::wstring shortName;
-    g_program->engine.GetConfig()->GetAppShortName(shortName, 0);
-    ExpectText("main: title", Title(main), shortName);
-    const struct {
-        int id;
-        int32_t text;
-    } texts[] = {{1018, 140}, {1010, 141}, {1001, 142}, {1017, 143}, {1007, 144}, {1008, 145}, {1012, 146}, {1, 147}};
-    for (const auto& t : texts) {
-        const std::string what = "main: control " + std::to_string(t.id);
-        ExpectText(what.c_str(), ItemText(main, t.id), g_program->Text(t.text));
-    }
+    const DialogFace face = MainFace(g_program->config, g_program->texts);
+    ExpectTemplateSize(main, face);
+    ExpectFace(main, face);
     Report(IsWindowEnabled(GetDlgItem(main, CBvDownloadDlg::kStartId)) &&
                IsDlgButtonChecked(main, CBvDownloadDlg::kFormatId) == BST_CHECKED,
            "main: Start enabled, Format Data Area checked");
@@ -248,9 +144,9 @@ void CheckMain(HWND main) {
 }
 
 void CheckDetails(HWND details) {
-    ExpectTemplateSize("details", details, 407, 248);
-    ExpectText("details: title", Title(details), g_program->Text(154));
-    ExpectText("details: upgrade group", ItemText(details, CBvDetailsDlg::kUpgradeGroupId), g_program->Text(151));
+    const DialogFace face = DetailsFace(g_program->texts);
+    ExpectTemplateSize(details, face);
+    ExpectFace(details, face);
     wchar_t current[MAX_PATH * 2] = {};
     GetCurrentDirectoryW(MAX_PATH * 2, current);
     ExpectText("details: file of component 1", ItemText(details, CBvDetailsDlg::kRows[0].filePath),
@@ -263,12 +159,9 @@ void CheckDetails(HWND details) {
 }
 
 void CheckAbout(HWND about) {
-    ExpectTemplateSize("about", about, 321, 102);
-    std::wstring title, version;
-    g_program->engine.GetConfig()->GetAboutMenuText(title, 0);
-    ExpectText("about: title", Title(about), title);
-    g_program->texts.GetVersionText(version);
-    ExpectText("about: version", ItemText(about, CBvAboutDlg::kVersionId), version);
+    const DialogFace face = AboutFace(g_program->config, g_program->texts);
+    ExpectTemplateSize(about, face);
+    ExpectFace(about, face);
     Report(SendDlgItemMessageW(about, CBvAboutDlg::kIconId, STM_GETICON, 0, 0) != 0, "about: icon set");
     Screenshot(about, "about");
 }
@@ -329,6 +222,6 @@ int main(int argc, char** argv) {
     Report(result == IDOK && g_finished, "main dialog closed with OK after the details and the About box");
     Report(g_boxes == 2, "two boxes answered: no player at the start, none at Show details (%d)", g_boxes);
 
-    std::printf("DONE %d failures\n", g_failures);
-    return g_failures == 0 ? 0 : 1;
+    std::printf("DONE %d failures\n", Failures());
+    return Failures() == 0 ? 0 : 1;
 }

@@ -12,7 +12,6 @@
 #include "platform/win32/windows_api.h"
 
 #include <algorithm>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -23,27 +22,17 @@
 #include "app/status.h"
 #include "platform/platform.h"
 #include "platform/win32/win32_platform.h"
+#include "tests/windows/common/win_check.h"
 #include "text/language_module.h"
 #include "text/status_display.h"
 #include "text/status_message.h"
 #include "ui/box_type.h"
 
+using namespace wincheck;
+
 namespace {
 
 constexpr int kIcon = 1000, kMessage = 1001, kDetails = 1010, kSeparator = 1013, kFold = 1008, kUnfold = 1009;
-
-int g_failures = 0;
-
-void Report(bool ok, const char* format, ...) {
-    std::va_list args;
-    va_start(args, format);
-    std::printf("%s ", ok ? "PASS" : "FAIL");
-    std::vprintf(format, args);
-    std::printf("\n");
-    std::fflush(stdout);
-    va_end(args);
-    if (!ok) ++g_failures;
-}
 
 // The system's measure of text in the box's font.
 class Metrics {
@@ -193,42 +182,8 @@ void CheckLayout(HWND box, Case& c, bool unfolded) {
     if (!unfolded) c.folded = window;
 }
 
-// The window's pixels from the screen, as a 24-bit BMP.
 void Screenshot(HWND box, const std::string& path) {
-    RedrawWindow(box, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_ERASE | RDW_FRAME);
-    RECT r{};
-    GetWindowRect(box, &r);
-    const int width = r.right - r.left, height = r.bottom - r.top;
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = height;  // bottom row first, as BMP files store it
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 24;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, width, height, screen, r.left, r.top, SRCCOPY);
-    GdiFlush();
-    const DWORD rowBytes = (static_cast<DWORD>(width) * 3 + 3) & ~3u;
-    const DWORD imageBytes = rowBytes * static_cast<DWORD>(height);
-    BITMAPFILEHEADER file{};
-    file.bfType = 0x4D42;
-    file.bfOffBits = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
-    file.bfSize = file.bfOffBits + imageBytes;
-    FILE* out = std::fopen(path.c_str(), "wb");
-    const bool written = out != nullptr && std::fwrite(&file, sizeof file, 1, out) == 1 &&
-                         std::fwrite(&info.bmiHeader, sizeof info.bmiHeader, 1, out) == 1 &&
-                         std::fwrite(bits, imageBytes, 1, out) == 1;
-    if (out != nullptr) std::fclose(out);
-    Report(written, "screenshot %s", path.c_str());
-    SelectObject(memory, old);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
+    Report(SaveWindowPixels(box, path, 0), "screenshot %s", path.c_str());
 }
 
 BOOL CALLBACK TakeVisibleDialog(HWND hwnd, LPARAM found) {
@@ -321,6 +276,6 @@ int main(int argc, char** argv) {
     texts.GetStatusText(ERR_FORMAT_NEEDED, question.details, false);
     Run(texts, question);
 
-    std::printf("DONE %d failures\n", g_failures);
-    return g_failures == 0 ? 0 : 1;
+    std::printf("DONE %d failures\n", Failures());
+    return Failures() == 0 ? 0 : 1;
 }
