@@ -2,40 +2,16 @@
 # runs, into the build tree; program_art.rc names the files, and bv_use_program_art puts their
 # folder on windres' include path, where windres looks for ICON and AVI files.
 #
-# bvartgen runs on the build machine. A native build builds it in tools/artgen. A cross build
-# (the MinGW presets) builds it again with the build machine's compiler: cmake/host_tools is
-# added as an external project, configured and built in this build tree's host_tools folder,
-# so a clean clone needs no native preset built first.
+# bvartgen runs on the build machine (cmake/host_tools.cmake).
+include(${CMAKE_SOURCE_DIR}/cmake/host_tools.cmake)
 set(art_dir ${CMAKE_CURRENT_BINARY_DIR}/program_art)
 set(art_files ${art_dir}/program.ico ${art_dir}/about.ico ${art_dir}/searching.avi)
-
-if(CMAKE_CROSSCOMPILING)
-  include(ExternalProject)
-  set(host_dir ${CMAKE_BINARY_DIR}/host_tools)
-  set(host_args -DBV_SOURCE_DIR=${CMAKE_SOURCE_DIR} -DCMAKE_BUILD_TYPE=Release)
-  if(CCACHE_PROGRAM)
-    list(APPEND host_args -DCMAKE_CXX_COMPILER_LAUNCHER=${CCACHE_PROGRAM})
-  endif()
-  ExternalProject_Add(bvhosttools
-    SOURCE_DIR ${CMAKE_SOURCE_DIR}/cmake/host_tools
-    BINARY_DIR ${host_dir}
-    CMAKE_ARGS ${host_args}
-    INSTALL_COMMAND ""
-    # Always asked; its own build decides what is out of date.
-    BUILD_ALWAYS TRUE
-    BUILD_BYPRODUCTS ${host_dir}/artgen/bvartgen)
-  set(artgen ${host_dir}/artgen/bvartgen)
-  set(artgen_depends bvhosttools ${artgen})
-else()
-  set(artgen $<TARGET_FILE:bvartgen>)
-  set(artgen_depends bvartgen)
-endif()
 
 add_custom_command(
   OUTPUT ${art_files}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${art_dir}
-  COMMAND ${artgen} ${art_dir}
-  DEPENDS ${artgen_depends}
+  COMMAND ${BV_HOST_ARTGEN} ${art_dir}
+  DEPENDS ${BV_HOST_ARTGEN_DEPENDS}
   COMMENT "Drawing the program's icons and searching clip")
 add_custom_target(bvprogramart DEPENDS ${art_files})
 set_target_properties(bvprogramart PROPERTIES BV_ART_DIR ${art_dir} BV_ART_FILES "${art_files}")

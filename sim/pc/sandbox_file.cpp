@@ -6,6 +6,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef _WIN32
+#include <io.h>
+#endif
 
 #include <cerrno>
 #include <cstring>
@@ -49,6 +52,28 @@ private:
     std::string& m_content;
 };
 
+#ifdef _WIN32
+// Windows' C runtime (BvUpdaterApp-sim.exe) has no positioned read and write, and opens in
+// text mode unless told otherwise.
+constexpr int kOpenFlags = O_BINARY | O_NOINHERIT;
+ssize_t ReadAtOffset(int fd, uint8_t* buffer, uint32_t size, uint64_t offset) {
+    if (::_lseeki64(fd, static_cast<__int64>(offset), SEEK_SET) < 0) return -1;
+    return ::read(fd, buffer, size);
+}
+ssize_t WriteAtOffset(int fd, const uint8_t* buffer, uint32_t size, uint64_t offset) {
+    if (::_lseeki64(fd, static_cast<__int64>(offset), SEEK_SET) < 0) return -1;
+    return ::write(fd, buffer, size);
+}
+#else
+constexpr int kOpenFlags = O_CLOEXEC;
+ssize_t ReadAtOffset(int fd, uint8_t* buffer, uint32_t size, uint64_t offset) {
+    return ::pread(fd, buffer, size, static_cast<off_t>(offset));
+}
+ssize_t WriteAtOffset(int fd, const uint8_t* buffer, uint32_t size, uint64_t offset) {
+    return ::pwrite(fd, buffer, size, static_cast<off_t>(offset));
+}
+#endif
+
 uint32_t ErrorOf(int error) {
     switch (error) {
         case ENOENT: return platform::kErrorFileNotFound;
@@ -73,7 +98,7 @@ private:
     bool ReadAt(uint64_t offset, uint8_t* buffer, uint32_t size, uint32_t* done, uint32_t* error) override {
         *done = 0;
         while (*done < size) {
-            const ssize_t got = ::pread(m_fd, buffer + *done, size - *done, static_cast<off_t>(offset + *done));
+            const ssize_t got = ReadAtOffset(m_fd, buffer + *done, size - *done, offset + *done);
             if (got < 0 && errno == EINTR) continue;
             if (got < 0) {
                 *error = ErrorOf(errno);
@@ -86,7 +111,7 @@ private:
     }
     bool WriteAt(uint64_t offset, const uint8_t* buffer, uint32_t size, uint32_t* error) override {
         for (uint32_t written = 0; written < size;) {
-            const ssize_t put = ::pwrite(m_fd, buffer + written, size - written, static_cast<off_t>(offset + written));
+            const ssize_t put = WriteAtOffset(m_fd, buffer + written, size - written, offset + written);
             if (put < 0 && errno == EINTR) continue;
             if (put <= 0) {
                 *error = put < 0 ? ErrorOf(errno) : platform::kErrorDiskFull;
@@ -168,7 +193,7 @@ std::unique_ptr<SandboxFile> OpenHostFile(const std::string& hostPath, uint32_t 
                                           uint32_t* error) {
     const bool reads = (access & platform::kGenericRead) != 0;
     const bool writes = (access & platform::kGenericWrite) != 0;
-    int flags = O_CLOEXEC | (reads && writes ? O_RDWR : writes ? O_WRONLY : O_RDONLY);
+    int flags = kOpenFlags | (reads && writes ? O_RDWR : writes ? O_WRONLY : O_RDONLY);
     switch (disposition) {
         case platform::kCreateNew: flags |= O_CREAT | O_EXCL; break;
         case platform::kCreateAlways: flags |= O_CREAT | O_TRUNC; break;

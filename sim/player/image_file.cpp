@@ -13,7 +13,9 @@
 //              version 3 x u16, chunk count u64, per chunk: index u64 + 65536 bytes
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
+#include <system_error>
 
 #include "sim/player/byte_order.h"
 #include "sim/player/crc32.h"
@@ -257,7 +259,11 @@ bool Player::Save(const std::string& path, std::string* error) {
     const bool written = w.ok() && std::fseek(f.get(), 0, SEEK_SET) == 0 &&
                          std::fwrite(header, 1, sizeof header, f.get()) == sizeof header;
     const bool closed = std::fclose(f.release()) == 0;
-    if (!written || !closed || std::rename(temp.c_str(), path.c_str()) != 0) {
+    // std::filesystem's rename replaces an existing file on Windows too (BvUpdaterApp-sim.exe),
+    // where the C library's refuses to.
+    std::error_code renameError;
+    if (written && closed) std::filesystem::rename(temp, path, renameError);
+    if (!written || !closed || renameError) {
         std::remove(temp.c_str());
         *error = "cannot write " + path;
         return false;
