@@ -1,6 +1,9 @@
 #include "sim/player/player.h"
 
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "sim/player/command_set.h"
 #include "sim/player/device_codes.h"
@@ -10,6 +13,16 @@
 namespace sim {
 
 namespace {
+
+// BVSIM_COMMAND_MS: every command also takes that many real milliseconds, so that a run of
+// the program can be watched (and photographed) while it goes on. Unset, no real time passes.
+uint32_t RealPaceMs() {
+    static const uint32_t ms = [] {
+        const char* text = std::getenv("BVSIM_COMMAND_MS");
+        return text != nullptr ? static_cast<uint32_t>(std::strtoul(text, nullptr, 10)) : 0u;
+    }();
+    return ms;
+}
 
 constexpr uint32_t kRecoveryWriteMax = 4096;
 
@@ -180,6 +193,7 @@ static ScsiResult RunPlanned(Player::State& s, const ScsiRequest& request, Comma
 ScsiResult Player::Execute(const ScsiRequest& hostRequest) {
     // A missing buffer carries no bytes, whatever length the host claims.
     ScsiRequest request = hostRequest;
+    if (RealPaceMs() != 0) std::this_thread::sleep_for(std::chrono::milliseconds(RealPaceMs()));
     if (request.cdb == nullptr) request.cdbLength = 0;
     if ((request.direction == DataDirection::In && request.dataIn == nullptr) ||
         (request.direction == DataDirection::Out && request.dataOut == nullptr))

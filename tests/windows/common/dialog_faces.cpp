@@ -56,6 +56,8 @@ DialogFace ErrorBoxFace(CBvLanguageModule& texts, int32_t code) {
     return {"box", 139, Text(texts, 67), {{1001, message}, {IDOK, Text(texts, 66)}, {1009, Text(texts, 63)}, {1008, Text(texts, 62)}}};
 }
 
+DialogFace QuestionFace(CBvLanguageModule& texts) { return {"question", 0, Text(texts, 70), {}}; }
+
 void ExpectFace(HWND window, const DialogFace& face) {
     ExpectText((std::string(face.name) + ": title").c_str(), Title(window), face.title);
     for (const auto& control : face.texts) {

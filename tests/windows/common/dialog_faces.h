@@ -27,6 +27,8 @@ DialogFace DetailsFace(CBvLanguageModule& texts);
 DialogFace AboutFace(const CBvConfigInfo& config, CBvLanguageModule& texts);
 // The error box with details that the program shows for status code.
 DialogFace ErrorBoxFace(CBvLanguageModule& texts, int32_t code);
+// The system's Yes/No box of the program's questions: only its title is the program's.
+DialogFace QuestionFace(CBvLanguageModule& texts);
 
 // The title and every control text of the window are the face's.
 void ExpectFace(HWND window, const DialogFace& face);

@@ -32,7 +32,7 @@ locale_of() { case $1 in 0407) echo de_DE.UTF-8 ;; 0411) echo ja_JP.UTF-8 ;; *) 
 
 work=$BV_ARTIFACTS/program
 mkdir -p "$work"
-cp "$BV_EXE_DIR"/BvUpdaterApp.exe "$BV_EXE_DIR"/bvmp*.dll "$work/"
+cp "$BV_EXE_DIR"/BvUpdaterApp.exe "$BV_EXE_DIR"/BvUpdaterApp-sim.exe "$BV_EXE_DIR"/bvmp*.dll "$work/"
 "$BV_NATIVE_DIR/tools/bvpack/bvpack" demo "$work" >/dev/null || check_fail "bvpack demo"
 cd "$work" || exit 1
 harness=$BV_EXE_DIR/tests/windows/updater_app/window_check.exe
@@ -167,8 +167,14 @@ passes=$(search_passes "$no_transport" win31.log) \
   || check_fail "Windows 3.1 log: $passes"
 wine_version winxp
 
-# ---------------------------------------------------------------- the search dialog in German and Japanese
-for lang in 0407 0411; do
+# ---------------------------------------------------------------- every window in three languages
+# The search dialog from BvUpdaterApp.exe (English above); the windows that need a player
+# from BvUpdaterApp-sim.exe, whose player is an emulated one in a file. Its commands take
+# 50 real milliseconds each, so the run can be looked at while it goes on; the last read-back
+# of its verification fails with a device error, which the program reports with details.
+fault='fail op=0xC0 fn=0x13 nth=38 code=0x0501'
+failure=23  # ERR_SCSI_COMMAND, the run's exit status
+for lang in 0409 0407 0411; do
   if [ $lang = 0411 ]; then
     # Wine's dialog font has no Japanese glyphs: link the IPA Gothic font behind the fonts the
     # dialogs ask for, as Windows links its own Japanese font.
@@ -177,11 +183,38 @@ for lang in 0407 0411; do
         /v "$face" /t REG_MULTI_SZ /d 'ipag.ttf,IPAGothic' /f >/dev/null
     done
   fi
-  start search-$lang $lang
-  check_window $lang search search-$lang
-  click $lang search 2
-  status=$(ended search-$lang) && [ "$status" = 0 ] && check_pass "$lang: Cancel ended the program" \
-    || check_fail "$lang: no end after Cancel (${status:-})"
+  if [ $lang != 0409 ]; then
+    start search-$lang $lang
+    check_window $lang search search-$lang
+    click $lang search 2
+    status=$(ended search-$lang) && [ "$status" = 0 ] && check_pass "$lang: Cancel ended the program" \
+      || check_fail "$lang: no end after Cancel (${status:-})"
+  fi
+
+  player=$work/player-$lang.bvp
+  "$BV_NATIVE_DIR/tools/bvplayer/bvplayer" new "$player" >/dev/null \
+    && "$BV_NATIVE_DIR/tools/bvplayer/bvplayer" fault "$player" "$fault" || check_fail "bvplayer new $player"
+  rm -f "$BV_ARTIFACTS/run-$lang.rc"
+  ( LC_ALL=$(locale_of $lang) BVSIM_COMMAND_MS=50 BVSIM_PLAYER=$(windows_path "$player") \
+      timeout 300 "$WINE" BvUpdaterApp-sim.exe 2>/dev/null; echo $? >"$BV_ARTIFACTS/run-$lang.rc" ) &
+  check_window $lang main main-$lang
+  click $lang main 1017                     # Show details
+  check_window $lang details details-$lang
+  click $lang details 1 && probe $lang gone details
+  probe $lang about >/dev/null              # the system menu's About
+  check_window $lang about about-$lang
+  click $lang about 1 && probe $lang gone about
+  click $lang main 1012                     # Start: the unformatted data area is to be formatted
+  click $lang question 6                    # Yes
+  check_window $lang running running-$lang
+  check_window $lang folded box-folded-$lang -$failure
+  click $lang folded 1009                   # Details >>
+  check_window $lang unfolded box-unfolded-$lang -$failure
+  click $lang unfolded 1 && probe $lang gone unfolded
+  click $lang main 1                        # Close
+  status=$(ended run-$lang) && [ "$status" = $failure ] \
+    && check_pass "$lang: the program ended with the failure's status $status when closed" \
+    || check_fail "$lang: BvUpdaterApp-sim.exe ended with '${status:-nothing}'"
 done
 
 "$WINESERVER" -k 2>/dev/null

@@ -6,9 +6,12 @@
 //
 //   window_check.exe LANGID check KIND SHOT [CODE]   KIND: search, main, running, details,
 //                                                    about, folded, unfolded (the error box
-//                                                    of status CODE); SHOT: the BMP to write
+//                                                    of status CODE), question (the system's
+//                                                    Yes/No box); SHOT: the BMP to write
 //   window_check.exe LANGID point KIND ID            "POINT x y": the screen centre of the
 //                                                    control, for a real click
+//   window_check.exe LANGID gone KIND                waits up to 10 s until no window of that
+//                                                    title is visible any more
 //   window_check.exe LANGID about                    the About command of the main window's
 //                                                    system menu
 //   window_check.exe LANGID foreground               "FOREGROUND title" of the foreground window
@@ -58,6 +61,7 @@ bool FaceOf(Program& program, const std::string& kind, int32_t code, DialogFace&
     else if (kind == "details") face = DetailsFace(program.texts);
     else if (kind == "about") face = AboutFace(program.config, program.texts);
     else if (kind == "folded" || kind == "unfolded") face = ErrorBoxFace(program.texts, code);
+    else if (kind == "question") face = QuestionFace(program.texts);
     else return false;
     return true;
 }
@@ -79,6 +83,8 @@ void CheckState(HWND window, const std::string& kind) {
     if (kind == "main") {
         Report(IsWindowEnabled(GetDlgItem(window, kStartId)) != FALSE, "main: Start enabled");
     } else if (kind == "running") {
+        // The run has begun once its first step showed on the overall bar.
+        for (int i = 0; i < 100 && SendDlgItemMessageW(window, kOverallBarId, PBM_GETPOS, 0, 0) == 0; ++i) Sleep(100);
         const LRESULT position = SendDlgItemMessageW(window, kOverallBarId, PBM_GETPOS, 0, 0);
         Report(!IsWindowEnabled(GetDlgItem(window, kStartId)) && position > 0 &&
                    !ItemText(window, kTaskTextId).empty(),
@@ -101,11 +107,12 @@ void CheckState(HWND window, const std::string& kind) {
 int Check(Program& program, const std::string& kind, const std::string& shot, int32_t code) {
     DialogFace face;
     if (!FaceOf(program, kind, code, face)) return 2;
+    face.name = kind.c_str();  // the look being checked names the findings
     HWND window = WaitForWindow(face.title);
     Report(window != nullptr, "%s: a window '%s'", kind.c_str(), Narrow(face.title).c_str());
     if (window == nullptr) return 1;
-    // The box is laid out around its texts; the others have their template's size.
-    if (face.templateId != 139) ExpectTemplateSize(window, face);
+    // The boxes are laid out around their texts; the others have their template's size.
+    if (face.templateId != 139 && face.templateId != 0) ExpectTemplateSize(window, face);
     ExpectFace(window, face);
     CheckState(window, kind);
     Report(SaveWindowPixels(window, shot, 300), "%s: screenshot %s", kind.c_str(), shot.c_str());
@@ -143,6 +150,18 @@ BOOL CALLBACK PrintTitle(HWND window, LPARAM) {
     return TRUE;
 }
 
+int Gone(Program& program, const std::string& kind) {
+    DialogFace face;
+    if (!FaceOf(program, kind, 0, face)) return 2;
+    for (int i = 0; i < 100; ++i) {
+        HWND window = FindWindowW(nullptr, face.title.c_str());
+        if (window == nullptr || !IsWindowVisible(window)) return 0;
+        Sleep(100);
+    }
+    std::printf("FAIL %s: still there after 10 s\n", kind.c_str());
+    return 1;
+}
+
 int About(Program& program) {
     DialogFace face = MainFace(program.config, program.texts);
     HWND window = WaitForWindow(face.title);
@@ -155,7 +174,7 @@ int About(Program& program) {
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: window_check.exe LANGID check|point|about|foreground|windows ...\n");
+        std::fprintf(stderr, "usage: window_check.exe LANGID check|point|gone|about|foreground|windows ...\n");
         return 2;
     }
     const uint16_t langId = static_cast<uint16_t>(std::strtoul(argv[1], nullptr, 16));
@@ -170,6 +189,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (command == "about") return About(program);
+    if (command == "gone" && argc == 4) return Gone(program, argv[3]);
     if (command == "point" && argc == 5) return Point(program, argv[3], std::atoi(argv[4]));
     if (command != "check" || argc < 5) return 2;
     const int result = Check(program, argv[3], argv[4], argc > 5 ? std::atoi(argv[5]) : 0);
