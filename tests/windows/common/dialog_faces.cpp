@@ -66,26 +66,44 @@ void ExpectFace(HWND window, const DialogFace& face) {
     }
 }
 
-SIZE TemplatePixels(uint16_t templateId) {
+namespace {
+
+// The template's size in dialog units (from its header) and its bytes, DWORD-aligned.
+bool ReadTemplate(uint16_t templateId, std::vector<DWORD>& copy, short& cx, short& cy) {
     HMODULE self = GetModuleHandleW(nullptr);
     HRSRC found = FindResourceW(self, MAKEINTRESOURCEW(templateId), MAKEINTRESOURCEW(5));  // RT_DIALOG
     const DWORD bytes = found != nullptr ? SizeofResource(self, found) : 0;
     const void* data = found != nullptr ? LockResource(LoadResource(self, found)) : nullptr;
-    if (data == nullptr || bytes < 28 || bytes > 0x10000) return SIZE{0, 0};  // a template is small
-    // A DWORD-aligned copy whose style lacks WS_VISIBLE; the extended template starts 1, 0xFFFF.
-    std::vector<DWORD> copy((bytes + 3) / 4);
+    if (data == nullptr || bytes < 28 || bytes > 0x10000) return false;  // a template is small
+    copy.assign((bytes + 3) / 4, 0);
     std::memcpy(copy.data(), data, bytes);
+    // The extended template starts 1, 0xFFFF; its style lies at 12, its size at 22.
     auto* raw = reinterpret_cast<unsigned char*>(copy.data());
     const bool extended = raw[0] == 1 && raw[1] == 0 && raw[2] == 0xFF && raw[3] == 0xFF;
     DWORD style = 0;
-    short cx = 0, cy = 0;
     std::memcpy(&style, raw + (extended ? 12 : 0), 4);
     std::memcpy(&cx, raw + (extended ? 22 : 14), 2);
     std::memcpy(&cy, raw + (extended ? 24 : 16), 2);
     style &= ~static_cast<DWORD>(WS_VISIBLE);
     std::memcpy(raw + (extended ? 12 : 0), &style, 4);
-    HWND hidden = CreateDialogIndirectParamW(self, reinterpret_cast<LPCDLGTEMPLATEW>(raw), nullptr,
-                                             &QuietDialogProc, 0);
+    return true;
+}
+
+}  // namespace
+
+HWND CreateHiddenCopy(uint16_t templateId) {
+    std::vector<DWORD> copy;
+    short cx = 0, cy = 0;
+    if (!ReadTemplate(templateId, copy, cx, cy)) return nullptr;
+    return CreateDialogIndirectParamW(GetModuleHandleW(nullptr), reinterpret_cast<LPCDLGTEMPLATEW>(copy.data()),
+                                      nullptr, &QuietDialogProc, 0);
+}
+
+SIZE TemplatePixels(uint16_t templateId) {
+    std::vector<DWORD> copy;
+    short cx = 0, cy = 0;
+    if (!ReadTemplate(templateId, copy, cx, cy)) return SIZE{0, 0};
+    HWND hidden = CreateHiddenCopy(templateId);
     RECT r{0, 0, cx, cy};
     const bool mapped = hidden != nullptr && MapDialogRect(hidden, &r);
     if (hidden != nullptr) DestroyWindow(hidden);

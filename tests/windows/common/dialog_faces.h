@@ -33,9 +33,14 @@ DialogFace QuestionFace(CBvLanguageModule& texts);
 // The title and every control text of the window are the face's.
 void ExpectFace(HWND window, const DialogFace& face);
 
+// A hidden dialog made from a copy of the template in this program's resources, with the
+// font and dialog base units a window of that template has on this system; null on failure.
+// The caller destroys it.
+HWND CreateHiddenCopy(uint16_t templateId);
+
 // The template's client size in pixels at the dialog base units its font has on this system:
-// measured on a hidden copy made from this program's resources, so that it holds for a window
-// of another process too (MapDialogRect reads only its own process's dialogs).
+// measured on a hidden copy, so that it holds for a window of another process too
+// (MapDialogRect reads only its own process's dialogs).
 SIZE TemplatePixels(uint16_t templateId);
 void ExpectTemplateSize(HWND window, const DialogFace& face);
 

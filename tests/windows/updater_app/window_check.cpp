@@ -36,16 +36,18 @@
 #include "app/error_record.h"
 #include "platform/platform.h"
 #include "platform/win32/win32_platform.h"
+#include "tests/windows/common/box_layout.h"
 #include "tests/windows/common/dialog_faces.h"
 #include "tests/windows/common/win_check.h"
 #include "text/language_module.h"
+#include "ui/box_type.h"
 
 using namespace wincheck;
 
 namespace {
 
 constexpr int kStartId = 1012, kTaskTextId = 1013, kOverallBarId = 1014;
-constexpr int kDetailsTextId = 1010, kFoldId = 1008, kUnfoldId = 1009;
+constexpr int kMessageTextId = 1001, kDetailsTextId = 1010, kFoldId = 1008, kUnfoldId = 1009;
 constexpr WPARAM kAboutCommand = 0x10;
 
 struct Program {
@@ -111,8 +113,20 @@ int Check(Program& program, const std::string& kind, const std::string& shot, in
     HWND window = WaitForWindow(face.title);
     Report(window != nullptr, "%s: a window '%s'", kind.c_str(), Narrow(face.title).c_str());
     if (window == nullptr) return 1;
-    // The boxes are laid out around their texts; the others have their template's size.
-    if (face.templateId != 139 && face.templateId != 0) ExpectTemplateSize(window, face);
+    // The error box is laid out around its texts (measured in its font, which a hidden copy of
+    // its template has here); the dialogs have their template's size.
+    if (face.templateId == 139) {
+        HWND font = CreateHiddenCopy(face.templateId);
+        const BoxLayoutCase layout{"box", kBvBoxError, ItemText(window, kMessageTextId),
+                                   ItemText(window, kDetailsTextId)};
+        Report(font != nullptr, "%s: a hidden copy of template 139", face.name);
+        if (font != nullptr) {
+            CheckBoxLayout(window, font, layout, kind == "unfolded");
+            DestroyWindow(font);
+        }
+    } else if (face.templateId != 0) {
+        ExpectTemplateSize(window, face);
+    }
     ExpectFace(window, face);
     CheckState(window, kind);
     Report(SaveWindowPixels(window, shot, 300), "%s: screenshot %s", kind.c_str(), shot.c_str());
