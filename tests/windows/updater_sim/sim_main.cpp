@@ -7,13 +7,13 @@
 // The command line is the program's. A missing or unusable setting or player image: one line
 // on stderr, exit status 2, nothing written; a player image that cannot be saved: one line,
 // the run's status, else 1.
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "app/program_run.h"
 #include "platform/win32/win32_platform.h"
+#include "sim/pc/player_return.h"
 #include "sim/pc/sim_pc.h"
 #include "tests/windows/updater_sim/hybrid_platform.h"
 
@@ -67,11 +67,7 @@ int main() {
     hybrid::HybridPlatform platform(platform::win32::Instance(), pc, static_cast<char>(pc.SlotOf(player).letter),
                                     langId);
     const int exitCode = RunUpdaterProgram(platform, platform::win32::CommandLineArguments());
-    // A player that the run left restarting (the chip reset after a format on Windows 98) has
-    // come back by the time anyone looks at it. Saved half-way, it would stay off the bus in
-    // the next run, whose search loop lets no virtual time pass.
-    const sim::PlayerConfig& config = player.Config();
-    pc.Time().AdvanceMs(std::max(config.resetDelayMs, config.bootDelayMs));
+    sim::LetPlayerReturn(pc.Time(), player);
     if (!player.Save(playerPath, &error)) {
         std::fprintf(stderr, "BvUpdaterApp-sim: the player could not be saved: %s\n", error.c_str());
         return exitCode != 0 ? exitCode : 1;
