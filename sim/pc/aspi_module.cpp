@@ -7,6 +7,7 @@
 #include "platform/aspi.h"
 #include "platform/errors.h"
 #include "sim/pc/bytes.h"
+#include "sim/pc/platform_on_pc.h"
 #include "sim/pc/sim_pc_objects.h"
 
 namespace sim {
@@ -31,7 +32,13 @@ constexpr uint32_t kCdbByte = kWide ? 56 : 48;
 constexpr uint32_t kSenseArea = kWide ? 72 : 64;
 constexpr uint32_t kSenseAreaSize = 16;
 
-SimPc* CurrentPc() { return dynamic_cast<SimPc*>(&platform::Current()); }
+// The PC the current platform is, or stands on.
+SimPc* CurrentPc() {
+    platform::IPlatform& current = platform::Current();
+    if (SimPc* pc = dynamic_cast<SimPc*>(&current)) return pc;
+    if (PlatformOnPc* on = dynamic_cast<PlatformOnPc*>(&current)) return &on->UnderlyingPc();
+    return nullptr;
+}
 
 uint32_t SupportInfoEntry() {
     SimPc* pc = CurrentPc();

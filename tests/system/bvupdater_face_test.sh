@@ -54,6 +54,16 @@ check "... both versions are the new one" \
 tmux send-keys -t "$window" c
 check "... and Close ends it" wait_for "EXIT=0"
 
+# A format on Windows 98 ends with a chip reset: the saved player must still be found by the
+# next run (a player saved while it restarted stayed off the bus there and was searched for
+# forever).
+w98=(--player "$work/state/bvupdater/player.bvp" --firmware "$work/state/bvupdater/firmware" --os 98)
+timeout 60 "$bvupdater" "${w98[@]}" -- -unattended </dev/null >/dev/null 2>&1; status=$?
+check "an unattended update with format on Windows 98 ends with status 0" test $status -eq 0
+timeout 60 "$bvupdater" "${w98[@]}" -- -unattended -log w98.log </dev/null >/dev/null 2>&1; status=$?
+check "... and the next run finds the player and updates it" test $status -eq 0
+check "... as its log says" grep -q "The firmware update was completed successfully" "$work/state/bvupdater/firmware/w98.log"
+
 help=$("$bvupdater" --help)
 check "--help lists the options" grep -q -- "--limited-user" <<<"$help"
 check "... and says that the program's switches follow" grep -q -- "-h in English lists them" <<<"$help"

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/updater_app.h"
+#include "sim/pc/player_return.h"
 #include "sim/pc/sim_pc.h"
 #include "sim/terminal/terminal_face.h"
 #include "tools/bvupdater/state_folder.h"
@@ -160,6 +161,7 @@ int main(int argc, char** argv) {
         app.Run(options.programSwitches);
         exitCode = app.GetExitCode();
     }
+    sim::LetPlayerReturn(pc.Time(), player);
     if (!player.Save(options.player, &error)) {
         std::fprintf(stderr, "bvupdater: the player could not be saved: %s\n", error.c_str());
         return exitCode != 0 ? exitCode : 1;

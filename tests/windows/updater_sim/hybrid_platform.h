@@ -14,6 +14,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "sim/pc/platform_on_pc.h"
 #include "sim/pc/sim_pc.h"
 
 namespace hybrid {
@@ -148,7 +149,7 @@ private:
     platform::Handle m_nextHandle = 0x4000;
 };
 
-class HybridPlatform final : public platform::IPlatform {
+class HybridPlatform final : public platform::IPlatform, public sim::PlatformOnPc {
 public:
     // windows: the real platform; playerLetter: the drive letter of the player on pc.
     HybridPlatform(platform::IPlatform& windows, sim::SimPc& pc, char playerLetter, std::uint16_t langId);
@@ -164,6 +165,8 @@ public:
     platform::IUi& Ui() override { return m_windows.Ui(); }
     platform::IFiles& Files() override { return m_files; }
     platform::IWindowSearch& WindowSearch() override { return m_windows.WindowSearch(); }
+    // The ASPI manager's entry points find the PC through this.
+    sim::SimPc& UnderlyingPc() override { return m_pc; }
 
 private:
     platform::IPlatform& m_windows;

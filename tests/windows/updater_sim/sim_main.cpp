@@ -13,6 +13,7 @@
 
 #include "app/program_run.h"
 #include "platform/win32/win32_platform.h"
+#include "sim/pc/player_return.h"
 #include "sim/pc/sim_pc.h"
 #include "tests/windows/updater_sim/hybrid_platform.h"
 
@@ -66,6 +67,7 @@ int main() {
     hybrid::HybridPlatform platform(platform::win32::Instance(), pc, static_cast<char>(pc.SlotOf(player).letter),
                                     langId);
     const int exitCode = RunUpdaterProgram(platform, platform::win32::CommandLineArguments());
+    sim::LetPlayerReturn(pc.Time(), player);
     if (!player.Save(playerPath, &error)) {
         std::fprintf(stderr, "BvUpdaterApp-sim: the player could not be saved: %s\n", error.c_str());
         return exitCode != 0 ? exitCode : 1;
