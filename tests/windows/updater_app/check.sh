@@ -6,9 +6,13 @@
 # - Wine reporting Windows 10: the program runs as on XP (the pass-through transport), not as
 #   an unknown Windows without a transport, whose log says so; a version outside every class
 #   is run for the contrast.
-# - The search dialog in English, German and Japanese, the language chosen as the program
-#   chooses it (the user's locale): window_check.exe compares it with its template and the
-#   language module and saves screenshots (PNG files in the artifacts).
+# - Every window in English, German and Japanese, the language chosen as the program chooses
+#   it (the user's locale): the search dialog of BvUpdaterApp.exe; the main dialog idle and
+#   mid-run, the version details, the About box and the error box with details folded and
+#   unfolded of BvUpdaterApp-sim.exe (the same program with an emulated player). The windows
+#   are clicked through with the mouse (xdotool); window_check.exe compares each with its
+#   template (or the box with its layout) and the language module and saves a screenshot
+#   (PNG files in the artifacts).
 . "$(dirname "$0")/../wine.sh"
 top=$(cd "$(dirname "$0")/../../.." && pwd)
 
