@@ -94,11 +94,11 @@ void CheckState(HWND window, const std::string& kind) {
                Narrow(ItemText(window, kTaskTextId)).c_str());
     } else if (kind == "folded" || kind == "unfolded") {
         const bool unfolded = kind == "unfolded";
-        RECT window_rect{}, details{};
-        GetWindowRect(window, &window_rect);
+        RECT frame{}, details{};
+        GetWindowRect(window, &frame);
         GetWindowRect(GetDlgItem(window, kDetailsTextId), &details);
         // Folded, the details lie below the window's bottom edge; unfolded, inside it.
-        const bool inside = details.bottom <= window_rect.bottom;
+        const bool inside = details.bottom <= frame.bottom;
         Report(Shown(window, kFoldId) == unfolded && Shown(window, kUnfoldId) == !unfolded && inside == unfolded &&
                    !ItemText(window, kDetailsTextId).empty(),
                "%s: the details %s, the other Details button hidden", kind.c_str(),
