@@ -74,7 +74,12 @@ check_window() {
   local lang=$1 kind=$2 shot=$3 code=${4:-} out bmp=$BV_ARTIFACTS/$3.bmp colours
   out=$(probe "$lang" check "$kind" "$(windows_path "$bmp")" $code)
   printf '%s\n' "$out" | sed -n "s/^\(PASS\|FAIL\) /\1 $lang /p"
-  grep -q '^DONE 0 failures' <<<"$out" || check_fail "$lang: window_check.exe $kind: $(tail -1 <<<"$out")"
+  if ! grep -q '^DONE 0 failures' <<<"$out"; then
+    check_fail "$lang: window_check.exe $kind: $(tail -1 <<<"$out")"
+    # What was on the screen instead, and which windows, for a look.
+    xwd -root -silent | convert xwd:- "$BV_ARTIFACTS/$shot-screen.png"
+    probe "$lang" windows >"$BV_ARTIFACTS/$shot-windows.txt"
+  fi
   if [ -s "$bmp" ] && convert "$bmp" "$BV_ARTIFACTS/$shot.png" && rm -f "$bmp"; then
     # A drawn window has its frame, texts and controls: many colours, not one.
     colours=$(identify -format '%k' "$BV_ARTIFACTS/$shot.png")
