@@ -11,11 +11,12 @@
 // - the message a person reads is composed from the language module: the device's own text
 //   for a command the player refused, the system's text where the code takes it;
 // - after a failure past the lock the volume is unlocked and closed (nothing holds it);
-// - running again brings the player to the new firmware: the player is switched off and on
-//   first, and comes up in recovery mode when the run left it unable to start (the boot
-//   manager's or the mass-storage firmware's drive neither old nor new), so that the run
-//   again goes through the recovery download; after a run that promised to keep the data
-//   area, the data drive is byte for byte what it was.
+// - running the program again (CBvUpdaterApp, a new process on the same PC) brings the player
+//   to the new firmware: the player is switched off and on first, and comes up in recovery
+//   mode when the run left it unable to start (the boot manager's or the mass-storage
+//   firmware's drive neither old nor new), so that the program goes through its recovery
+//   before the update. It ends with status 0, asks nothing, and logs no failure; after a run
+//   that promised to keep the data area, the data drive is byte for byte what it was.
 //
 // The matrix is printed as "matrix:" lines, cells passed / total per run kind.
 #include <chrono>
@@ -29,10 +30,12 @@
 #include <gtest/gtest.h>
 
 #include "app/status.h"
+#include "app/updater_app.h"
 #include "platform/control_codes.h"
 #include "platform/file_access.h"
 #include "platform/platform.h"
 #include "tests/system/fault_cells.h"
+#include "tests/system/run_again.h"
 #include "tests/system/run_rig.h"
 #include "text/language_module.h"
 #include "text/status_message.h"
@@ -53,7 +56,6 @@ const wchar_t kWindowsReports[] = L"Windows reports: ";
 const wchar_t kUnknownError[] = L"An unknown error occurred.";
 const wchar_t kUnknownDeviceCode[] = L"The player reported an error that this program does not know.";
 
-std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
 bool StartsWith(const std::wstring& text, const std::wstring& prefix) { return text.compare(0, prefix.size(), prefix) == 0; }
 
 // A player with the old firmware and the user's data, the product's files beside the program,
@@ -331,50 +333,37 @@ void VolumeProblems(MatrixRig& rig, sim::OsPreset preset, size_t handlesBefore, 
     if (!VolumeIsFree(preset, rig.PlayerLetter())) problems.push_back("the volume is still locked");
 }
 
-// The program run again, as a new process would: a fresh engine, through recovery mode if the
-// player came up in it, then the run the main dialog would choose.
-// Whether it went through recovery mode.
+// The program run again, as a new process on the same PC: switched off and on first, the
+// player comes up in recovery mode when the failed run left it unable to start, and the
+// program goes through its recovery before the update. After a run that promised to keep the
+// data area a person runs it and keeps it; after an update with format an installer runs it
+// unattended with the format switch. Whether it went through recovery mode.
 bool RunAgainProblems(MatrixRig& rig, const Cell& cell, const std::vector<uint8_t>& dataBefore,
                       std::vector<std::string>& problems) {
-    // Switched off and on again.
     rig.player.Unplug();
     rig.scope.Pc().Time().AdvanceMs(kSettleMs);
     if (!rig.player.IsRecoveryMode() && !CanStart(rig)) rig.player.EnterRecoveryMode();
     rig.player.Plug();
     rig.scope.Pc().Time().AdvanceMs(kSettleMs);
     rig.engine.ReleasePlayer();
-
-    CBvUpdater again(&rig.config);
-    CBvLanguageModule texts(&rig.config, again.GetErrorRecord(), 0x0409);
-    RecordingProgress progress;
-    again.SetResource(&texts);
-    again.SetProgress(&progress);
     const bool recovery = rig.player.IsRecoveryMode();
-    if (recovery) {
-        int32_t status = again.OpenRecoveryPlayer();
-        if (status == ERR_OK) status = again.RecoveryDownload(progress);
-        if (status != ERR_OK) problems.push_back("again: the recovery download failed with " + std::string(BvStatusName(status)));
-        rig.scope.Pc().Time().AdvanceMs(kSettleMs);
-        if (rig.player.Presence() != sim::BusPresence::Disk) problems.push_back("again: the player did not come back as a disk");
+    const bool keepData = KeepsData(cell.kind);
+
+    std::remove(kRunAgainLog);
+    {
+        RunAgainUser user(rig.scope.Pc().Screen(), rig.scope.Pc().Time(), keepData);
+        CBvUpdaterApp app;
+        app.Run(std::wstring(keepData ? L"-exit" : L"-unattended -format") + kRunAgainLogSwitch);
+        if (app.GetExitCode() != 0) problems.push_back("again: exit status " + std::to_string(app.GetExitCode()));
+        for (const std::string& window : user.unanswered) problems.push_back("again: left unanswered: " + window);
+        if (user.gaveUp) problems.push_back("again: given up on, still searching or waiting");
     }
-    const int32_t opened = again.OpenPlayer();
-    if (opened != ERR_OK && opened != ERR_FORMAT_NEEDED) {
-        problems.push_back("again: OpenPlayer gave " + std::string(BvStatusName(opened)));
-        return recovery;
-    }
-    bool format = opened == ERR_FORMAT_NEEDED || !KeepsData(cell.kind);
-    if (!format) {
-        int32_t fits = 0;
-        again.CanUpdateWithoutFormat(fits);
-        format = fits == 0;
-        if (format) problems.push_back("again: the layout no longer fits, so the data area cannot be kept");
-    }
-    const int32_t status = format ? again.UpdateWithFormat() : again.UpdateKeepData();
-    if (status != ERR_OK) problems.push_back("again: the update failed with " + std::string(BvStatusName(status)));
+    for (const std::string& problem : RunAgainLogProblems(rig.texts, ReadLogEntries(kRunAgainLog), recovery))
+        problems.push_back(problem);
+
     rig.scope.Pc().Time().AdvanceMs(kSettleMs);
     FirmwareProblems(rig, problems);
-    if (KeepsData(cell.kind) && rig.DataArea() != dataBefore) problems.push_back("again: the data area changed");
-    again.ReleasePlayer();
+    if (keepData && rig.DataArea() != dataBefore) problems.push_back("again: the data area changed");
     return recovery;
 }
 

@@ -64,9 +64,9 @@ int main() {
     // A file that is not a player image is refused before anything could be written to it.
     if (!player.Load(playerPath, &error)) return Refuse(error);
 
-    hybrid::HybridPlatform platform(platform::win32::Instance(), pc, static_cast<char>(pc.SlotOf(player).letter),
-                                    langId);
-    const int exitCode = RunUpdaterProgram(platform, platform::win32::CommandLineArguments());
+    hybrid::HybridPlatform hybridPlatform(platform::win32::Instance(), pc,
+                                          static_cast<char>(pc.SlotOf(player).letter), langId);
+    const int exitCode = RunUpdaterProgram(hybridPlatform, platform::win32::CommandLineArguments());
     sim::LetPlayerReturn(pc.Time(), player);
     if (!player.Save(playerPath, &error)) {
         std::fprintf(stderr, "BvUpdaterApp-sim: the player could not be saved: %s\n", error.c_str());
