@@ -168,7 +168,8 @@ public:
     // Is a message waiting? Leaves it in the queue.
     virtual bool PeekMessage() = 0;
     // Fetches and dispatches one message, waiting for one if none is there; false when it was
-    // the quit message.
+    // the quit message. Right after PeekMessage reported one, it does not wait: when that one
+    // went before the fetch (a paint another thread drew), it returns true having done nothing.
     virtual bool PumpMessage() = 0;
     virtual void PostQuitMessage(int exitCode) = 0;
 

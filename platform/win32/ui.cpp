@@ -11,6 +11,9 @@ namespace win32 {
 
 namespace {
 
+// Whether this thread's last PeekMessage found a message waiting.
+thread_local bool t_messageReported = false;
+
 HWND Wnd(Handle handle) { return reinterpret_cast<HWND>(handle); }
 Handle ToHandle(HWND hwnd) { return reinterpret_cast<Handle>(hwnd); }
 
@@ -183,12 +186,23 @@ int Ui::MessageBox(Handle owner, const std::wstring& text, const std::wstring& c
 
 bool Ui::PeekMessage() {
     MSG msg;
-    return PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE) != FALSE;
+    t_messageReported = PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE) != FALSE;
+    return t_messageReported;
 }
 
 bool Ui::PumpMessage() {
     MSG msg;
-    if (GetMessageW(&msg, nullptr, 0, 0) <= 0) return false;
+    // A message that a peek reported can be gone when it is fetched: a paint that another
+    // thread's RedrawWindow drew through a sent WM_PAINT, which the fetch handles first. A caller
+    // told that a message waits must not then wait for the next one, which may never come.
+    const bool reported = t_messageReported;
+    t_messageReported = false;
+    if (reported) {
+        if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) return true;
+        if (msg.message == WM_QUIT) return false;
+    } else if (GetMessageW(&msg, nullptr, 0, 0) <= 0) {
+        return false;
+    }
     // Keys of a modeless dialog (Tab, Enter, Esc) go to the dialog, as a modal loop sends them.
     HWND root = msg.hwnd != nullptr ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
     if (IsProgramDialog(root) && IsDialogMessageW(root, &msg)) return true;
