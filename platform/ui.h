@@ -167,9 +167,8 @@ public:
     // ---- message pump
     // Is a message waiting? Leaves it in the queue.
     virtual bool PeekMessage() = 0;
-    // Fetches and dispatches one message, waiting for one if none is there; false when it was
-    // the quit message. Right after PeekMessage reported one, it does not wait: when that one
-    // went before the fetch (a paint another thread drew), it returns true having done nothing.
+    // Fetches and dispatches one message, waiting for one if none is there unless PeekMessage just
+    // reported one (which may be gone: then it does nothing); false when it was the quit message.
     virtual bool PumpMessage() = 0;
     virtual void PostQuitMessage(int exitCode) = 0;
 
