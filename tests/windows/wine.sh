@@ -49,6 +49,24 @@ wine_version() {
 
 wine_run() { "$WINE" "$@"; }
 
+# wine_virtual_desktop WxH: the prefix's windows on a Wine desktop of that size, which gives
+# them a frame and caption and stacks them as Windows does, without a window manager.
+wine_virtual_desktop() {
+  "$WINE" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null
+  "$WINE" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d "$1" /f >/dev/null
+}
+
+# Wine's dialog font has no Japanese glyphs: link the IPA Gothic font (fonts-ipafont-gothic)
+# behind the fonts the dialogs ask for, as Windows links its own Japanese font. Only for
+# Japanese: the linked font draws the other languages' path backslashes as yen signs.
+wine_link_japanese_font() {
+  local face
+  for face in 'Tahoma' 'MS Shell Dlg' 'MS Sans Serif' 'Microsoft Sans Serif'; do
+    "$WINE" reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' \
+      /v "$face" /t REG_MULTI_SZ /d 'ipag.ttf,IPAGothic' /f >/dev/null
+  done
+}
+
 # Ends the current prefix's wineserver; a server left from a display-less run breaks a later
 # GUI run, and one outliving its X server hangs.
 wine_stop() { "$WINESERVER" -k 2>/dev/null || true; "$WINESERVER" -w 2>/dev/null || true; }

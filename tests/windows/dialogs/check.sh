@@ -9,9 +9,7 @@ if [ "${1:-}" != in-display ]; then
   wine_prefix "dialogs-$BV_WIDTH"
   # Windows XP: the program has its transport there and looks for the player (finding none).
   wine_version winxp
-  # A virtual desktop gives the dialogs a frame and caption without a window manager.
-  wine_run reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null
-  wine_run reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f >/dev/null
+  wine_virtual_desktop 1024x768
   with_display bash "$0" in-display
   rc=$?
   wine_stop
@@ -30,13 +28,7 @@ cp "$BV_EXE_DIR"/bvmp*.dll "$work/"
 cd "$work" || exit 1
 for lang in 0409 0407 0411; do
   if [ $lang = 0411 ]; then
-    # Wine's dialog font has no Japanese glyphs: link the IPA Gothic font behind the fonts the
-    # dialogs ask for, as Windows links its own Japanese font (only now: it would draw the
-    # backslash of the other languages' paths as a yen sign).
-    for face in 'Tahoma' 'MS Shell Dlg' 'MS Sans Serif' 'Microsoft Sans Serif'; do
-      wine_run reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' \
-        /v "$face" /t REG_MULTI_SZ /d 'ipag.ttf,IPAGothic' /f >/dev/null
-    done
+    wine_link_japanese_font
   fi
   out=$BV_ARTIFACTS/$lang.out
   mkdir -p "$BV_ARTIFACTS/$lang"

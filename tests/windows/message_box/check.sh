@@ -6,15 +6,8 @@
 
 if [ "${1:-}" != in-display ]; then
   wine_prefix "message-box-$BV_WIDTH"
-  # A virtual desktop gives the box a frame and caption without a window manager.
-  wine_run reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null
-  wine_run reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f >/dev/null
-  # Wine's dialog font has no Japanese glyphs: link the IPA Gothic font (fonts-ipafont-gothic)
-  # behind the fonts the dialogs ask for, as Windows links its own Japanese font.
-  for face in 'Tahoma' 'MS Shell Dlg' 'MS Sans Serif' 'Microsoft Sans Serif'; do
-    wine_run reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' \
-      /v "$face" /t REG_MULTI_SZ /d 'ipag.ttf,IPAGothic' /f >/dev/null
-  done
+  wine_virtual_desktop 1024x768
+  wine_link_japanese_font
   with_display bash "$0" in-display
   rc=$?
   wine_stop

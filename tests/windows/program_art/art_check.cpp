@@ -9,30 +9,20 @@
 #include <windows.h>
 #include <commctrl.h>
 
-#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "tests/windows/common/win_check.h"
 #include "tests/windows/program_art/art_check_ids.h"
 
 namespace {
 
-int g_failures = 0;
-bool g_animationStarted = false;
+using wincheck::Report;
 
-void Report(bool ok, const char* format, ...) {
-    std::va_list args;
-    va_start(args, format);
-    std::printf("%s ", ok ? "PASS" : "FAIL");
-    std::vprintf(format, args);
-    std::printf("\n");
-    std::fflush(stdout);
-    va_end(args);
-    if (!ok) ++g_failures;
-}
+bool g_animationStarted = false;
 
 HINSTANCE Self() {
     return GetModuleHandleW(nullptr);
@@ -248,6 +238,6 @@ int main(int argc, char** argv) {
         Report(Animate_Stop(GetDlgItem(dialog, IDC_ANIMATION)) != FALSE, "ACM_STOP stops the clip");
         DestroyWindow(dialog);
     }
-    std::printf("DONE %d failures\n", g_failures);
-    return g_failures ? 1 : 0;
+    std::printf("DONE %d failures\n", wincheck::Failures());
+    return wincheck::Failures() ? 1 : 0;
 }

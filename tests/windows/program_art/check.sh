@@ -6,9 +6,7 @@
 
 if [ "${1:-}" != in-display ]; then
   wine_prefix "program-art-$BV_WIDTH"
-  # A virtual desktop gives the dialog a frame and caption without a window manager.
-  wine_run reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null
-  wine_run reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 640x360 /f >/dev/null
+  wine_virtual_desktop 640x360
   with_display bash "$0" in-display
   rc=$?
   wine_stop

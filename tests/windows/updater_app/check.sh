@@ -19,10 +19,9 @@ top=$(cd "$(dirname "$0")/../../.." && pwd)
 if [ "${1:-}" != in-display ]; then
   wine_prefix "updater-app-$BV_WIDTH"
   wine_version winxp
-  # A virtual desktop stacks the windows as Windows does (without a window manager a window
-  # brought to the front stays under the others on the X screen).
-  wine_run reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null
-  wine_run reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f >/dev/null
+  # Without a virtual desktop a window brought to the front stays under the others on the
+  # X screen.
+  wine_virtual_desktop 1024x768
   with_display bash "$0" in-display
   rc=$?
   wine_stop
@@ -185,12 +184,7 @@ fault='fail op=0xC0 fn=0x13 nth=38 code=0x0501'
 failure=23  # ERR_SCSI_COMMAND, the run's exit status
 for lang in 0409 0407 0411; do
   if [ $lang = 0411 ]; then
-    # Wine's dialog font has no Japanese glyphs: link the IPA Gothic font behind the fonts the
-    # dialogs ask for, as Windows links its own Japanese font.
-    for face in 'Tahoma' 'MS Shell Dlg' 'MS Sans Serif' 'Microsoft Sans Serif'; do
-      wine_run reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' \
-        /v "$face" /t REG_MULTI_SZ /d 'ipag.ttf,IPAGothic' /f >/dev/null
-    done
+    wine_link_japanese_font
   fi
   if [ $lang != 0409 ]; then
     start search-$lang $lang
