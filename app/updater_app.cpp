@@ -66,19 +66,7 @@ void CBvUpdaterApp::ShowStatus(int32_t code, platform::Handle owner, bool logOnl
     CBvAppServices::ShowStatus(code, owner, logOnly);
 }
 
-int32_t CBvUpdaterApp::PumpMessages() {
-    platform::IUi& ui = platform::Ui();
-    while (ui.PeekMessage()) {
-        if (!ui.PumpMessage()) {
-            // A loop around this one must see the quit message too.
-            ui.PostQuitMessage(0);
-            return 0;
-        }
-    }
-    for (long count = 0; OnIdle(count); ++count) {
-    }
-    return 1;
-}
+int32_t CBvUpdaterApp::PumpMessages() { return PumpWaitingMessages() ? 1 : 0; }
 
 void CBvUpdaterApp::ChooseUserLanguage() {
     const uint16_t langId = platform::System().GetUserDefaultLangId();

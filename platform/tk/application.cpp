@@ -31,4 +31,17 @@ void Application::InitCommonControls() { platform::Ui().InitCommonControls(); }
 
 bool Application::OnIdle(long /*count*/) { return false; }
 
+bool Application::PumpWaitingMessages() {
+    platform::IUi& ui = platform::Ui();
+    while (ui.PeekMessage()) {
+        if (!ui.PumpMessage()) {
+            ui.PostQuitMessage(0);
+            return false;
+        }
+    }
+    for (long count = 0; OnIdle(count); ++count) {
+    }
+    return true;
+}
+
 }  // namespace tk

@@ -36,6 +36,10 @@ public:
     // false. The toolkit itself has none.
     virtual bool OnIdle(long count);
 
+    // Processes every waiting message, then the idle work, and returns; false when the quit
+    // message came (posted again, so that the loop around this one sees it too).
+    bool PumpWaitingMessages();
+
 protected:
     virtual bool InitInstance() { return false; }
 
